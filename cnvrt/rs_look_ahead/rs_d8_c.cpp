@@ -1,0 +1,106 @@
+// The keystroke rules and string input. The rules keep no state: each letter
+// is its code-table entry, except that 'a' followed by a vowel letter is that
+// vowel's independent form; '_' is the halant; a newline goes straight to the
+// output; every other byte is kept as it is.
+#include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
+
+#include <cstring>
+#include <iterator>
+
+#include "cnvrt/roman_to_iscii/code_table.hpp"
+#include "cnvrt/rs_look_ahead/sub_rs.hpp"
+#include "cnvrt/scanner/engine.hpp"
+
+char rstext[YYLMAX];
+int rsleng = 0;
+FILE *rsin = nullptr;
+FILE *rsout = nullptr;
+
+namespace cnvrt::rs_look_ahead {
+namespace {
+
+using roman::map;
+using roman::sign_to_vowel;
+using scanner::byte_set;
+using scanner::chars;
+using scanner::default_rule;
+using scanner::lit;
+using scanner::rule;
+
+constexpr byte_set K_CONS = chars("BCDFGHJKMNPRSTWXbcdfghjklmnprstvwxyz");
+constexpr byte_set K_VOWEL = chars("AEIOQUeioqu");
+constexpr byte_set K_NOT_NL = ~lit('\n');
+static_assert(K_CONS.size() == 36 && K_VOWEL.size() == 11);
+
+// The vowel letters that pair with a preceding 'a'. 'Q' has no vowel in the
+// code table (its entry is the letter itself), so "aQ" is 'a' and then 'Q',
+// as roman_to_iscii reads it, not a control byte 0x35 below 'Q'.
+constexpr byte_set K_PAIR_VOWEL = chars("AEIOUeiouq");
+
+void append(unsigned code) {
+    const std::size_t n = std::strlen(buffer1);
+    if (n + 1 >= sizeof buffer1) return; // a keystroke string gives at most two bytes
+    buffer1[n] = static_cast<char>(code & 0xFF);
+    buffer1[n + 1] = '\0';
+}
+unsigned c() { return static_cast<unsigned char>(rstext[0]); }
+unsigned v() { return static_cast<unsigned char>(rstext[1]); }
+
+constexpr rule rows[] = {
+    // #  pattern                 output / effect
+    {1, {K_CONS}, [] { append(map[c()]); }},
+    {2, {lit('_')}, [] { append(0xE8); }}, // halant
+    {3, {K_VOWEL}, [] { append(map[c()]); }},
+    {4, {lit('a')}, [] { append(map['a']); }},
+    {5, {lit('a'), K_PAIR_VOWEL}, [] { append(map[v()] - sign_to_vowel); }},
+    {6, {K_NOT_NL}, [] { append(c()); }},
+    default_rule(7), // ECHO to rsout: only ever the newline
+};
+static_assert(std::size(rows) == 7);
+static_assert(scanner::well_formed(rows, 1));
+
+struct rs_instance {
+    static constexpr bool fixed_buffer = true;
+    // Only the default input source reads the terminal flag; asking the
+    // system for it at every keystroke would cost a call per input byte.
+    static constexpr bool tests_terminal = false;
+    static FILE *&in() { return rsin; }
+    static FILE *&out() { return rsout; }
+    static void set_token(char *start, int length) {
+        if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
+        std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
+        rsleng = length;
+    }
+    static const char *token_text() { return rstext; }
+    static int token_length() { return rsleng; }
+    static std::size_t read(char *buf, std::size_t max) { return rs_string_input(buf, max); }
+    static int wrap() { return rswrap(); }
+    static const scanner::rule_set &rules() { return cnvrt::rs_look_ahead::rules; }
+};
+
+using rs_engine = scanner::engine<rs_instance>;
+
+} // namespace
+
+const scanner::rule_set rules{rows, 1, {}};
+
+void reset_scanner() { rs_engine::reset(); }
+
+} // namespace cnvrt::rs_look_ahead
+
+using cnvrt::rs_look_ahead::rs_engine;
+
+std::size_t rs_string_input(char *buf, std::size_t max) {
+    const std::size_t n = std::strlen(buffer);
+    if (n > 0 && n < max) std::memcpy(buf, buffer, n + 1);
+    buffer[0] = '\0';
+    return n < max ? n : 0;
+}
+
+int rswrap() { return 1; }
+int rslex() { return rs_engine::lex(); }
+void rsrestart(FILE *input_file) { rs_engine::restart(input_file); }
+YY_BUFFER_STATE rs_create_buffer(FILE *file, int size) { return rs_engine::create_buffer(file, size); }
+void rs_init_buffer(YY_BUFFER_STATE b, FILE *file) { rs_engine::init_buffer(b, file); }
+void rs_flush_buffer(YY_BUFFER_STATE b) { rs_engine::flush_buffer(b); }
+void rs_load_buffer_state() { rs_engine::load_buffer_state(); }

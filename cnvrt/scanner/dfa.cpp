@@ -1,0 +1,161 @@
+#include "cnvrt/scanner/dfa.hpp"
+
+#include <bitset>
+
+#include "cnvrt/scanner/scanner.hpp"
+
+namespace cnvrt::scanner {
+namespace {
+
+constexpr int max_positions = max_rules * (max_items + 1);
+using position_set = std::bitset<max_positions>;
+
+// A position is a rule and how many of its items have been matched.
+struct position {
+    int rule_index;
+    int matched;
+};
+
+struct builder {
+    const rule_set &set;
+    int condition;
+    std::array<position, max_positions> positions{};
+    std::array<int, max_rules> first_position{};
+    int position_count = 0;
+    position_set start;
+
+    std::array<position_set, max_states> states{};
+    int state_count = 0;
+
+    std::array<unsigned char, max_columns> representative{}; // one byte per class
+    int class_count = 0;
+
+    builder(const rule_set &s, int c) : set(s), condition(c) {}
+
+    bool active(int rule_index) const {
+        return (set.rules[rule_index].conditions >> condition) & 1u;
+    }
+
+    void number_positions() {
+        for (int r = 0; r < static_cast<int>(set.rules.size()); ++r) {
+            first_position[r] = position_count;
+            if (!active(r)) continue;
+            start.set(position_count);
+            for (int j = 0; j <= set.rules[r].pat.length; ++j)
+                positions[position_count++] = {r, j};
+        }
+    }
+
+    // Bytes that every item of every active rule treats alike share a class.
+    void classify(dfa_table &t) {
+        std::array<std::bitset<max_rules * max_items>, max_columns> signatures{};
+        for (unsigned b = 1; b < 256; ++b) {
+            std::bitset<max_rules * max_items> sig;
+            for (int r = 0; r < static_cast<int>(set.rules.size()); ++r) {
+                if (!active(r)) continue;
+                const pattern &p = set.rules[r].pat;
+                for (int i = 0; i < p.length; ++i)
+                    if (p.items[i].set.has(b)) sig.set(r * max_items + i);
+            }
+            int k = 0;
+            while (k < class_count && signatures[k] != sig) ++k;
+            if (k == class_count) {
+                if (first_class_column + class_count >= max_columns)
+                    yy_fatal_error("fatal scanner internal error--rule set too large");
+                signatures[k] = sig;
+                representative[k] = static_cast<unsigned char>(b);
+                ++class_count;
+            }
+            t.column_of[b] = static_cast<std::uint8_t>(first_class_column + k);
+        }
+        t.column_of[0] = nul_column;
+    }
+
+    position_set step(const position_set &from, unsigned char b) const {
+        position_set to;
+        for (int p = 0; p < position_count; ++p) {
+            if (!from.test(p)) continue;
+            const auto [r, j] = positions[p];
+            const pattern &pat = set.rules[r].pat;
+            if (j < pat.length && pat.items[j].set.has(b)) to.set(first_position[r] + j + 1);
+            if (j >= 1 && pat.items[j - 1].plus && pat.items[j - 1].set.has(b)) to.set(p);
+        }
+        return to;
+    }
+
+    int accepting_rule(const position_set &s) const {
+        for (int p = 0; p < position_count; ++p) {
+            const auto [r, j] = positions[p];
+            if (s.test(p) && j == set.rules[r].pat.length) return set.rules[r].number;
+        }
+        return 0;
+    }
+
+    int state_of(const position_set &s) {
+        for (int i = 0; i < state_count; ++i)
+            if (states[i] == s) return i;
+        if (state_count == max_states)
+            yy_fatal_error("fatal scanner internal error--rule set too large");
+        states[state_count] = s;
+        return state_count++;
+    }
+
+    void build(dfa_table &t, std::int32_t *cells) {
+        number_positions();
+        classify(t);
+        t.stride = first_class_column + class_count;
+        state_of(start);
+        for (int i = 0; i < state_count; ++i) { // state_count grows as states are found
+            std::int32_t *row = cells + i * t.stride;
+            row[accept_column] = accepting_rule(states[i]);
+            row[nul_column] = -1;
+            bool dead = true;
+            for (int k = 0; k < class_count; ++k) {
+                const position_set next = step(states[i], representative[k]);
+                std::int32_t target = -1;
+                if (next.any()) {
+                    target = state_of(next) * t.stride;
+                    dead = false;
+                }
+                row[first_class_column + k] = target;
+            }
+            row[dead_column] = dead;
+        }
+        t.states = state_count;
+        t.start = 0;
+        t.rows = cells;
+    }
+};
+
+} // namespace
+
+void build_dfa(const rule_set &rules, dfa &out) {
+    if (static_cast<int>(rules.rules.size()) > max_rules || rules.conditions < 1 ||
+        rules.conditions > max_conditions)
+        yy_fatal_error("fatal scanner internal error--rule set too large");
+    std::int32_t *cells = out.cells.data();
+    const std::int32_t *end = cells + out.cells.size();
+    for (int c = 0; c < rules.conditions; ++c) {
+        builder b(rules, c);
+        b.build(out.by_condition[c], cells);
+        cells += out.by_condition[c].states * out.by_condition[c].stride;
+        if (cells > end) yy_fatal_error("fatal scanner internal error--rule set too large");
+    }
+    out.conditions = rules.conditions;
+}
+
+match longest_match(const dfa &d, int condition, const char *bytes, std::size_t n) {
+    const dfa_table &t = d.by_condition[condition];
+    std::int32_t row = t.start;
+    const char *cp = bytes;
+    const char *last = bytes;
+    const char *const end = bytes + n;
+    int rule = 0;
+    for (;;) {
+        advance(t, row, cp, last, rule); // stops at the latest at the NUL behind the bytes
+        if (cp >= end || !advance_nul(t, row, cp, last, rule)) break;
+    }
+    return {static_cast<int>(last - bytes), rule};
+}
+
+} // namespace cnvrt::scanner

@@ -1,0 +1,96 @@
+// The matcher: a deterministic automaton built from a rule set's rows when
+// the scanner starts. Per start condition there is a 256-entry map from byte
+// to column and a flat array of rows, one row per state:
+//
+//   row[accept_column]  the lowest-numbered rule that the bytes read so far
+//                       match in full, 0 when they match none
+//   row[dead_column]    1 when no byte can continue any match from here
+//   row[nul_column]     always -1: a NUL byte stops the automaton, so that the
+//                       scanner can tell its end marker from NUL data
+//   row[c], c >= first_class_column
+//                       offset of the next state's row for a byte of the
+//                       class of column c, or -1 when no match continues
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cnvrt/scanner/rules.hpp"
+
+namespace cnvrt::scanner {
+
+inline constexpr int accept_column = 0;
+inline constexpr int dead_column = 1;
+inline constexpr int nul_column = 2;
+inline constexpr int first_class_column = 3;
+
+inline constexpr int max_rules = 64;
+inline constexpr int max_states = 128;
+inline constexpr int max_columns = 64;
+
+struct dfa_table {
+    std::array<std::uint8_t, 256> column_of{};
+    std::int32_t start = 0; // offset of the start state's row
+    int stride = 0;         // cells per row
+    int states = 0;
+    const std::int32_t *rows = nullptr;
+};
+
+struct dfa {
+    std::array<dfa_table, max_conditions> by_condition{};
+    int conditions = 0;
+    std::array<std::int32_t, max_conditions * max_states * max_columns> cells{};
+};
+
+// Builds the automaton of every start condition of `rules` into `out`.
+void build_dfa(const rule_set &rules, dfa &out);
+
+// The inner loop of the matcher, shared by the scanner and by anything that
+// drives the automaton over memory: consume bytes from `cp` for as long as a
+// transition exists, recording in `last` and `rule` the end and the rule of
+// the longest match seen. Stops in front of the first byte without a
+// transition; every NUL byte is such a byte.
+inline void advance(const dfa_table &t, std::int32_t &row, const char *&cp, const char *&last,
+                    int &rule) {
+    const std::int32_t *rows = t.rows;
+    const std::uint8_t *column_of = t.column_of.data();
+    for (;;) {
+        const std::int32_t next = rows[row + column_of[static_cast<unsigned char>(*cp)]];
+        if (next < 0) return;
+        row = next;
+        ++cp;
+        if (const std::int32_t r = rows[row + accept_column]) {
+            last = cp;
+            rule = r;
+        }
+    }
+}
+
+// Tries a NUL data byte as the byte 0x01 would be tried. Returns false when
+// no match continues with it.
+inline bool advance_nul(const dfa_table &t, std::int32_t &row, const char *&cp, const char *&last,
+                        int &rule) {
+    const std::int32_t next = t.rows[row + t.column_of[0x01]];
+    if (next < 0) return false;
+    row = next;
+    ++cp;
+    if (const std::int32_t r = t.rows[row + accept_column]) {
+        last = cp;
+        rule = r;
+    }
+    return true;
+}
+
+struct match {
+    int length; // 0 when no rule matches
+    int rule;
+};
+
+// The token at the start of `bytes[0..n)` in start condition `condition`,
+// taking the bytes as the whole input (NUL bytes are data); `bytes[n]` must
+// be a NUL byte, which marks the end as in the scan buffer. For tests and
+// benchmarks of the automaton alone; the scanner has its own loop around
+// advance() because it must refill.
+match longest_match(const dfa &d, int condition, const char *bytes, std::size_t n);
+
+} // namespace cnvrt::scanner

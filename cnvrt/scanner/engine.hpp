@@ -1,0 +1,278 @@
+// The scanner engine, written once and instantiated per program. An instance
+// type names the public globals the engine works through and its settings:
+//
+//   static constexpr bool fixed_buffer;   the scan buffer never grows
+//   static constexpr bool tests_terminal; binding a stream asks whether it is
+//                                         a terminal (only the default input
+//                                         source reads that answer)
+//   static FILE *&in(), *&out();          the input and output streams
+//   static void set_token(char *, int);   publishes the token to the actions
+//   static const char *token_text();      the token as the actions see it
+//   static int token_length();
+//   static std::size_t read(char *, std::size_t);  the input source
+//   static int wrap();                    the wrap hook
+//   static const rule_set &rules();       the program's rule set
+//
+// Matching: longest match, lowest rule number among equal lengths, going
+// back to the last accepting position; a NUL data byte is matched as 0x01
+// would be. The automaton comes from the rule rows at the first call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "cnvrt/scanner/buffer.hpp"
+#include "cnvrt/scanner/dfa.hpp"
+#include "cnvrt/scanner/output.hpp"
+#include "cnvrt/scanner/rules.hpp"
+
+[[noreturn]] void yy_fatal_error(const char *msg);
+
+namespace cnvrt::scanner {
+
+// Outcomes of the refill step.
+inline constexpr int EOB_ACT_CONTINUE_SCAN = 0; // more input
+inline constexpr int EOB_ACT_END_OF_FILE = 1;   // end of input, no token open
+inline constexpr int EOB_ACT_LAST_MATCH = 2;    // end of input inside a token
+
+template <class I> struct engine {
+    // ---- The engine's state: one scanner per program, held here alone. ----
+    struct globals {
+        int yy_init = 1;                             // first-call flag
+        int yy_start = INITIAL;                      // current start condition
+        YY_BUFFER_STATE yy_current_buffer = nullptr; // the scan buffer in use
+        char *yy_c_buf_p = nullptr;                  // first byte not yet in a token
+        char *yy_token_start = nullptr;              // start of the open token
+        char yy_hold_char = 0;                       // the byte the token's NUL replaced
+        std::int32_t yy_n_chars = 0;                 // data bytes held
+        const rule_set *built_from = nullptr;        // the rules `tables` were built from
+        std::array<action, max_rules + 1> actions{}; // by rule number
+        dfa tables;
+    };
+    static inline globals g;
+
+    static int lex() {
+        if (g.yy_init) start_up();
+        for (;;) { // the token cycle
+            char *bp = g.yy_c_buf_p;
+            *bp = g.yy_hold_char;
+            g.yy_token_start = bp;
+            const dfa_table &t = g.tables.by_condition[g.yy_start];
+            std::int32_t row = t.start;
+            const char *cp = bp;
+            const char *last = bp;
+            int rule = 0;
+            for (;;) {
+                advance(t, row, cp, last, rule);
+                if (*cp != '\0') break; // a byte that continues no match
+                YY_BUFFER_STATE b = g.yy_current_buffer;
+                if (b->yy_buffer_status == YY_BUFFER_NEW) {
+                    g.yy_n_chars = b->yy_n_chars;
+                    b->yy_input_file = I::in();
+                    b->yy_buffer_status = YY_BUFFER_NORMAL;
+                }
+                if (cp < b->yy_ch_buf + g.yy_n_chars) { // NUL data
+                    if (advance_nul(t, row, cp, last, rule)) continue;
+                    break;
+                }
+                // The end of the held bytes. When no byte could lengthen the
+                // open token, settle it without asking for more: from a
+                // terminal that would wait for the next line first.
+                if (cp != bp && t.rows[row + dead_column]) break;
+                const std::ptrdiff_t last_offset = last - bp;
+                g.yy_c_buf_p = bp + (cp - bp);
+                const int outcome = yy_get_next_buffer();
+                bp = g.yy_token_start;
+                cp = g.yy_c_buf_p;
+                last = bp + last_offset;
+                if (outcome == EOB_ACT_CONTINUE_SCAN) continue;
+                if (outcome == EOB_ACT_LAST_MATCH) break;
+                // EOB_ACT_END_OF_FILE: the buffer has been restarted.
+                if (I::wrap()) {
+                    g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
+                    if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
+                    return 0;
+                }
+                break; // more input follows: the token cycle asks the source again
+            }
+            if (rule == 0) continue; // only after a wrap hook that reports more input
+            char *end = bp + (last - bp);
+            g.yy_hold_char = *end;
+            *end = '\0';
+            g.yy_c_buf_p = end;
+            I::set_token(bp, static_cast<int>(end - bp));
+            g.actions[rule]();
+        }
+    }
+
+    static void begin(int condition) { g.yy_start = condition; }
+    static int start_condition() { return g.yy_start; }
+
+    static void echo() { output::write(I::token_text(), static_cast<std::size_t>(I::token_length())); }
+
+    // The refill step: moves the open token to the front of the buffer and
+    // appends what the input source delivers behind it.
+    static int yy_get_next_buffer() {
+        YY_BUFFER_STATE b = g.yy_current_buffer;
+        char *buf = b->yy_ch_buf;
+        if (g.yy_c_buf_p > buf + g.yy_n_chars)
+            yy_fatal_error("fatal scanner internal error--end of buffer missed");
+
+        const std::size_t m = static_cast<std::size_t>(g.yy_c_buf_p - g.yy_token_start);
+        if (m > 0 && g.yy_token_start != buf) std::memmove(buf, g.yy_token_start, m);
+
+        std::size_t count = 0;
+        if (b->yy_buffer_status != YY_BUFFER_EOF_PENDING) {
+            std::int64_t room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(m) - 1;
+            while (room <= 0) {
+                grow(b);
+                buf = b->yy_ch_buf;
+                room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(m) - 1;
+            }
+            if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
+            count = I::read(buf + m, static_cast<std::size_t>(room));
+        }
+
+        int outcome = EOB_ACT_CONTINUE_SCAN;
+        if (count == 0 && m == 0) {
+            outcome = EOB_ACT_END_OF_FILE;
+            restart(I::in());
+        } else if (count == 0) {
+            outcome = EOB_ACT_LAST_MATCH;
+            b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
+        }
+        buf = b->yy_ch_buf;
+        g.yy_n_chars = static_cast<std::int32_t>(m + count);
+        b->yy_n_chars = g.yy_n_chars;
+        buf[g.yy_n_chars] = '\0';
+        buf[g.yy_n_chars + 1] = '\0';
+        g.yy_token_start = buf;
+        g.yy_c_buf_p = buf + m;
+        return outcome;
+    }
+
+    static YY_BUFFER_STATE create_buffer(FILE *file, int size) {
+        auto *b = static_cast<YY_BUFFER_STATE>(std::malloc(sizeof(yy_buffer_state)));
+        if (b == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        b->yy_buf_size = static_cast<std::uint32_t>(size);
+        b->yy_ch_buf = static_cast<char *>(std::malloc(static_cast<std::size_t>(size) + 2));
+        if (b->yy_ch_buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        b->yy_is_our_buffer = 1;
+        init_buffer(b, file);
+        return b;
+    }
+
+    static void init_buffer(YY_BUFFER_STATE b, FILE *file) {
+        flush_buffer(b);
+        b->yy_input_file = file;
+        b->yy_fill_buffer = 1;
+        if constexpr (I::tests_terminal)
+            b->yy_is_interactive = file != nullptr && isatty(fileno(file)) > 0;
+        else
+            b->yy_is_interactive = 0;
+    }
+
+    static void flush_buffer(YY_BUFFER_STATE b) {
+        if (b == nullptr) return;
+        b->yy_n_chars = 0;
+        b->yy_ch_buf[0] = '\0';
+        b->yy_ch_buf[1] = '\0';
+        b->yy_buf_pos = b->yy_ch_buf;
+        b->yy_at_bol = 1;
+        b->yy_buffer_status = YY_BUFFER_NEW;
+        if (b == g.yy_current_buffer) load_buffer_state();
+    }
+
+    static void load_buffer_state() {
+        YY_BUFFER_STATE b = g.yy_current_buffer;
+        g.yy_n_chars = b->yy_n_chars;
+        g.yy_token_start = g.yy_c_buf_p = b->yy_buf_pos;
+        I::in() = b->yy_input_file;
+        g.yy_hold_char = *g.yy_c_buf_p;
+    }
+
+    static void restart(FILE *file) {
+        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        init_buffer(g.yy_current_buffer, file);
+        load_buffer_state();
+    }
+
+    // The default input source: a terminal a line at a time, anything else
+    // in one block read.
+    static std::size_t default_read(char *buf, std::size_t max) {
+        FILE *in = I::in();
+        if (g.yy_current_buffer->yy_is_interactive) {
+            // Whoever types sees the answer to the lines so far before the
+            // scanner waits for the next one.
+            output::flush();
+            std::size_t n = 0;
+            int c = '*';
+            while (n < max && (c = std::getc(in)) != EOF && c != '\n') buf[n++] = static_cast<char>(c);
+            if (c == '\n') buf[n++] = static_cast<char>(c);
+            if (c == EOF && std::ferror(in)) yy_fatal_error("input in scanner failed");
+            return n;
+        }
+        const std::size_t n = std::fread(buf, 1, max, in);
+        if (n == 0 && std::ferror(in)) yy_fatal_error("input in scanner failed");
+        return n;
+    }
+
+    // Back to the state at program start, keeping the scan buffer.
+    static void reset() {
+        g.yy_init = 1;
+        g.yy_start = INITIAL;
+        I::in() = nullptr;
+        I::out() = nullptr;
+        if (g.yy_current_buffer) {
+            g.yy_current_buffer->yy_input_file = nullptr;
+            flush_buffer(g.yy_current_buffer);
+        }
+    }
+
+  private:
+    static void start_up() {
+        g.yy_init = 0;
+        g.yy_start = INITIAL;
+        if (I::in() == nullptr) I::in() = stdin;
+        if (I::out() == nullptr) I::out() = stdout;
+        output::bind(I::out());
+        if (g.built_from != &I::rules()) build();
+        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        load_buffer_state();
+    }
+
+    static void no_action() { yy_fatal_error("fatal scanner internal error--no action found"); }
+
+    static void build() {
+        const rule_set &rules = I::rules();
+        build_dfa(rules, g.tables);
+        g.actions.fill(&no_action);
+        for (const rule &r : rules.rules) g.actions[r.number] = r.act ? r.act : &echo;
+        g.built_from = &rules;
+    }
+
+    // Room for a long open token: the capacity doubles (by an eighth once
+    // doubling leaves the signed 32-bit range, and not past that range,
+    // since a token's length is a signed 32-bit number).
+    static void grow(YY_BUFFER_STATE b) {
+        if constexpr (I::fixed_buffer) {
+            yy_fatal_error(
+                "input buffer overflow, can't enlarge buffer because scanner uses a fixed buffer");
+        } else {
+            const std::uint64_t s = b->yy_buf_size;
+            std::uint64_t bigger = 2 * s;
+            if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0) bigger = s + s / 8;
+            if (bigger > INT32_MAX - 2) yy_fatal_error("fatal error - scanner input buffer overflow");
+            auto *p = static_cast<char *>(std::realloc(b->yy_ch_buf, bigger + 2));
+            if (p == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
+            b->yy_ch_buf = p;
+            b->yy_buf_size = static_cast<std::uint32_t>(bigger);
+        }
+    }
+};
+
+} // namespace cnvrt::scanner
