@@ -1,0 +1,45 @@
+// Whole programs against golden files: tests/<program>/<topic>.in and the
+// expected output beside it, <topic>.out.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+using namespace cnvrt::test;
+
+namespace {
+
+std::string slurp(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void check_folder(const std::string &program, const std::string &folder) {
+    const fs::path dir = fs::path(data_dir()) / folder;
+    int cases = 0;
+    for (const auto &e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".in") continue;
+        fs::path expected = e.path();
+        expected.replace_extension(".out");
+        ASSERT_TRUE(fs::exists(expected)) << expected;
+        const run_result r = run(program, slurp(e.path()));
+        EXPECT_EQ(r.exit_status, 0) << e.path() << ": " << r.err;
+        EXPECT_EQ(r.err, "") << e.path();
+        const std::string want = slurp(expected);
+        EXPECT_TRUE(r.out == want) << e.path() << "\n got: " << hex(r.out).substr(0, 600)
+                                   << "\nwant: " << hex(want).substr(0, 600);
+        ++cases;
+    }
+    EXPECT_GT(cases, 0) << "no golden files in " << dir;
+}
+
+} // namespace
+
+TEST(golden, iscii_to_roman) { check_folder(iscii_to_roman(), "iscii_to_roman"); }
+TEST(golden, roman_to_iscii) { check_folder(roman_to_iscii(), "roman_to_iscii"); }
+TEST(golden, rs_look_ahead) { check_folder(rs_look_ahead(), "rs_look_ahead"); }

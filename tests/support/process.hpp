@@ -1,0 +1,47 @@
+// Runs one of the programs as a child process with given standard input and
+// collects what it writes and how it ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cnvrt::test {
+
+enum class output_to { pipe, dev_full, closed, early_closing_reader };
+
+struct run_options {
+    std::string input;                          // written to a pipe on standard input
+    std::optional<std::string> stdin_path;      // or standard input opened on this path
+    output_to stdout_to = output_to::pipe;
+    std::optional<unsigned long> address_space; // RLIMIT_AS in bytes
+    int timeout_seconds = 30;
+};
+
+struct run_result {
+    std::string out;
+    std::string err;
+    int exit_status = -1; // when it exited
+    int signal = 0;       // when a signal ended it
+    bool timed_out = false;
+};
+
+run_result run(const std::string &program, const run_options &options);
+inline run_result run(const std::string &program, std::string_view input) {
+    run_options o;
+    o.input = std::string(input);
+    return run(program, o);
+}
+
+// The built programs.
+std::string iscii_to_roman();
+std::string roman_to_iscii();
+std::string rs_look_ahead();
+
+// Bytes as "b3 e8 0a", for messages.
+std::string hex(std::string_view bytes);
+
+// The folder of the golden files.
+std::string data_dir();
+
+} // namespace cnvrt::test
