@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# cmake --install puts the three programs in bin/ and a manual page for each
+# in share/man/man1/, under any prefix and DESTDIR; the installed programs
+# convert the bundled sample.
+# usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR
+set -euo pipefail
+cmake=$1 build=$2 source=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+check() { # root of the installed tree
+  local root=$1 program
+  for program in iscii_to_roman roman_to_iscii rs_look_ahead; do
+    [[ -x $root/bin/$program ]] || { echo "FAIL: no $root/bin/$program"; exit 1; }
+    [[ -f $root/share/man/man1/$program.1 ]] || { echo "FAIL: no $root/share/man/man1/$program.1"; exit 1; }
+  done
+  "$root/bin/iscii_to_roman" <"$source/samples/sample.isc" | cmp - "$source/samples/sample.rom"
+  "$root/bin/roman_to_iscii" <"$source/samples/sample.rom" | cmp - "$source/samples/sample.isc"
+  printf 'aik' | "$root/bin/rs_look_ahead" | cmp - <(printf '\xa4\x08\xa6\xb3')
+  echo "installed and working under $root"
+}
+
+"$cmake" --install "$build" --prefix "$scratch/prefix" >/dev/null
+check "$scratch/prefix"
+DESTDIR="$scratch/stage" "$cmake" --install "$build" --prefix /opt/cnvrt >/dev/null
+check "$scratch/stage/opt/cnvrt"
