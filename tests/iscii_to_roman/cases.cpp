@@ -57,6 +57,7 @@ const group &rule_examples() {
             {"worked example", x({0xC6, 0xCC, 0xD7, 0xE8, 0xC2, 0xE1, 0x20, 0x41, 0x42, 0x0A}),
              "namaswe @AB\n"},
         },
+        true,
     };
     return g;
 }
@@ -64,13 +65,32 @@ const group &rule_examples() {
 const std::vector<group> &groups() {
     static const std::vector<group> g{
         {
+            "at the end of the input",
+            {
+                // The bytes that could begin a longer token, with nothing after them.
+                {"KA", x({0xB3}), "ka"},
+                {"NNNA", x({0xC7}), "nYa"},
+                {"LLLA", x({0xD3}), "lYYa"},
+                {"KA nukta", x({0xB3, 0xE9}), "kZa"},
+                {"LLLA nukta", x({0xD3, 0xE9}), "lYYZa"},
+                {"KA sign vocalic R", x({0xB3, 0xDF}), "kq"},
+                {"KA sign I", x({0xB3, 0xDB}), "ki"},
+                {"vowel vocalic R", x({0xAA}), "q"},
+                {"vowel I", x({0xA6}), "i"},
+                {"sign vocalic R", x({0xDF}), "q"},
+                {"sign I", x({0xDB}), "i"},
+                {"'@'", "@", "@"},
+                {"letters", "ab", "@ab"},
+                {"'@' word", "@ab", "@ab"},
+                {"letters after a consonant", x({0xB3}) + "xy", "ka@xy"},
+            },
+            true,
+        },
+        {
             "consonant classes x following byte",
             {
                 // Each consonant class before: nothing, halant, each sign class,
                 // a vowel, another consonant, a modifier, a pass-through byte.
-                {"KA at the end", x({0xB3}), "ka"},
-                {"NNNA at the end", x({0xC7}), "nYa"},
-                {"LLLA at the end", x({0xD3}), "lYYa"},
                 {"HA, the last consonant", x({0xD8, 0xE8}), "h"},
                 {"YYA halant", x({0xCE, 0xE8}), "yY"},
                 {"RRA sign AU", x({0xD0, 0xE6}), "rYO"},
@@ -167,7 +187,6 @@ const std::vector<group> &groups() {
                 {"'@' before the second word", "abc@de", "@abc@de"},
                 {"'@' twice", "@@abc", "@@abc"},
                 {"'@' blank", "@ ", "@ "},
-                {"'@' at the end", "@", "@"},
                 {"'@' digit", "@1a", "@1@a"},
                 {"'@' consonant", x({'@', 0xB3}), "@ka"},
                 {"run then consonant", "abc" + x({0xB3}), "@abcka"},
@@ -199,6 +218,7 @@ const std::vector<group> &groups() {
                  x({0xEB, 0xF0, 0xFE, 0xFF})},
                 {"control bytes", x({0x01, 0x08, 0x1B, 0x1F}), x({0x01, 0x08, 0x1B, 0x1F})},
             },
+            true,
         },
     };
     return g;

@@ -26,6 +26,9 @@ struct conversion {
 struct group {
     const char *name;
     std::vector<conversion> cases;
+    // Each case also through a run of the program of its own, where the end
+    // of the input is what ends the last token.
+    bool each_alone = false;
 };
 
 // The example of every rule, numbered as the rules are, and the worked

@@ -1,6 +1,6 @@
 // The tables of cases: each case alone in process, and all cases of a group
-// through the program, one case per line and each case also as a run of its
-// own.
+// through the program, one case per line, and where the group asks for it
+// each case also as a run of its own.
 #include <gtest/gtest.h>
 
 #include "cases.hpp"
@@ -54,7 +54,7 @@ TEST(iscii_to_roman_cases, groups_in_process) {
 TEST(iscii_to_roman_cases, groups_through_program) {
     for (const group &g : groups()) {
         expect_in_one_run(g);
-        expect_each_run(g);
+        if (g.each_alone) expect_each_run(g);
     }
 }
 
