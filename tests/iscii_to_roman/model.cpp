@@ -50,6 +50,13 @@ char letter(unsigned x) {
     return l;
 }
 
+std::string letter_table() {
+    std::string s;
+    for (unsigned x = 0xA1; x <= 0xEA; ++x)
+        s += chart[(x >> 4) - 0xA][x & 0xF];
+    return s;
+}
+
 std::string alone(unsigned char b) {
     switch (class_of(b)) {
     case kind::modifier:

@@ -36,6 +36,10 @@ kind class_of(unsigned char b);
 // The letter of ISCII code x, 0xA1 <= x <= 0xEA.
 char letter(unsigned x);
 
+// The 74 entries of the letter table, codes 0xA1..0xEA in order, mark entries
+// and the entries of 0xD9 and 0xEA included.
+std::string letter_table();
+
 // What a byte of a converting class is written as when it stands alone:
 // its letter with the class's marks, and 'a' after a consonant.
 std::string alone(unsigned char b);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "cnvrt/iscii_to_roman/letter_table.hpp"
 #include "in_process.hpp"
 #include "model.hpp"
 #include "process.hpp"
@@ -85,6 +86,13 @@ template <class F> void each_string(const std::vector<int> &alphabet, int length
             digit[i--] = 0;
         if (i < 0) return;
     }
+}
+
+// The entries that no rule writes (the mark entries, a blank at 0xD9, '.' at
+// 0xEA) are part of the table all the same.
+TEST(iscii_to_roman_model, letter_table_is_the_chart) {
+    EXPECT_EQ(std::string(iscii_to_roman::map), model::letter_table());
+    EXPECT_EQ(sizeof iscii_to_roman::map, 75u);
 }
 
 TEST(iscii_to_roman_model, every_byte_alone_gives_its_class) {
