@@ -53,10 +53,10 @@ std::string convert(std::string_view input, const scan_options &options) {
     while (yylex() != 0) {
     }
     output::flush();
-    // Standard output again, so that nothing is left pointing at the memory
-    // stream once it is closed.
-    output::bind(stdout);
-    yyout = stdout;
+    // Unbound again, so that nothing is left pointing at the memory stream
+    // once it is closed, and the flush at exit has no stream to flush.
+    output::out.sink = nullptr;
+    yyout = nullptr;
     std::fclose(sink);
     std::string out(current.written, current.written_size);
     std::free(current.written);
