@@ -36,6 +36,17 @@ void check(bool ok, const char *what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// Makes `fd` the descriptor `target` of the program. When the pipe already got
+// that number (the test itself was started with it closed), dup2 would do
+// nothing and leave the close-on-exec flag set, so the program would start
+// without it.
+void move_to(int fd, int target) {
+    if (fd == target)
+        fcntl(fd, F_SETFD, 0);
+    else
+        dup2(fd, target);
+}
+
 [[noreturn]] void child(const std::string &program, const run_options &o, int in_read,
                         int out_write, int err_write) {
     if (o.stdin_path) {
@@ -44,12 +55,12 @@ void check(bool ok, const char *what) {
         dup2(fd, 0);
         close(fd);
     } else {
-        dup2(in_read, 0);
+        move_to(in_read, 0);
     }
     switch (o.stdout_to) {
     case output_to::pipe:
     case output_to::early_closing_reader:
-        dup2(out_write, 1);
+        move_to(out_write, 1);
         break;
     case output_to::dev_full: {
         const int fd = open("/dev/full", O_WRONLY);
@@ -62,7 +73,7 @@ void check(bool ok, const char *what) {
         close(1);
         break;
     }
-    dup2(err_write, 2);
+    move_to(err_write, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (o.address_space) {
         rlimit r{*o.address_space, *o.address_space};
