@@ -87,6 +87,10 @@ void move_to(int fd, int target) {
 } // namespace
 
 run_result run(const std::string &program, const run_options &o) {
+    // A program that stops reading early (a write error, a signal) closes
+    // its input pipe; the test must see that as a failed write, not die of
+    // it. The child puts the default back before it starts the program.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
           "pipe");
