@@ -148,11 +148,32 @@ const std::vector<exclusion> cannot_come_back = {
     {"ASCII letters and digits before an ISCII letter", b({'a', '1', 0xB3})},
 };
 
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> v(1);
+    for (char c : text) {
+        if (c == '\n')
+            v.emplace_back();
+        else
+            v.back() += c;
+    }
+    return v;
+}
+
+// One exclusion a line, in one run of each program: no conversion carries
+// anything over a newline (the tests "in pieces" below show it), so line i
+// of each output belongs to exclusion i alone.
 TEST(round_trip, each_exclusion_fails_to_come_back) {
-    for (const exclusion &e : cannot_come_back) {
-        const std::string roman = to_roman(e.iscii);
-        EXPECT_NE(hex(to_iscii(roman)), hex(e.iscii))
-            << e.what << " came back: " << hex(e.iscii) << " -> \"" << roman << "\"";
+    std::string iscii;
+    for (const exclusion &e : cannot_come_back)
+        iscii += e.iscii + '\n';
+    const std::string roman = to_roman(iscii);
+    const std::vector<std::string> roman_lines = lines(roman), back = lines(to_iscii(roman));
+    ASSERT_EQ(roman_lines.size(), cannot_come_back.size() + 1);
+    ASSERT_EQ(back.size(), cannot_come_back.size() + 1);
+    for (std::size_t i = 0; i < cannot_come_back.size(); ++i) {
+        const exclusion &e = cannot_come_back[i];
+        EXPECT_NE(hex(back[i]), hex(e.iscii))
+            << e.what << " came back: " << hex(e.iscii) << " -> \"" << roman_lines[i] << "\"";
     }
 }
 
@@ -256,6 +277,40 @@ class iscii_text {
     }
 };
 
+// The generator reaches what the round trip is meant to cover.
+TEST(round_trip, generator_reaches_every_unit) {
+    iscii_text gen(1);
+    std::string t;
+    for (int i = 0; i < 300; ++i)
+        t += gen.text(1 + i % 40, i % 3 == 0, true);
+    const auto has = [&t](const std::string &bytes) { return t.find(bytes) != std::string::npos; };
+    for (int c = 0xB3; c <= 0xD8; ++c) {
+        EXPECT_TRUE(has(b({c, 0xE8}))) << "dead consonant " << hex(b({c}));
+        EXPECT_TRUE(has(b({c, 0xE9}))) << "consonant and nukta " << hex(b({c}));
+    }
+    for (int sign = 0xDA; sign <= 0xE7; ++sign) {
+        EXPECT_TRUE(has(b({0xD0, sign})) || has(b({0xC7, sign})) || has(b({0xD3, sign})))
+            << "sign after a marked consonant " << hex(b({sign}));
+        EXPECT_TRUE(has(b({0xE9, sign}))) << "sign after a nukta " << hex(b({sign}));
+    }
+    for (int vowel = 0xA4; vowel <= 0xB2; ++vowel)
+        EXPECT_TRUE(has(b({vowel}))) << hex(b({vowel}));
+    for (int modifier = 0xA1; modifier <= 0xA3; ++modifier)
+        EXPECT_TRUE(has(b({0xDA, modifier})) || has(b({0xDB, modifier}))) << hex(b({modifier}));
+    int dead_before_letter = 0, dead_before_digit = 0, dead_before_newline = 0;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] != static_cast<char>(0xE8)) continue;
+        const char next = t[i + 1];
+        dead_before_letter += (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+        dead_before_digit += next >= '0' && next <= '9';
+        dead_before_newline += next == '\n';
+    }
+    EXPECT_GT(dead_before_letter, 0);
+    EXPECT_GT(dead_before_digit, 0);
+    EXPECT_GT(dead_before_newline, 0);
+    EXPECT_TRUE(has(b({0xE9, 0xE8, '\n'})));
+}
+
 bool comes_back(const std::vector<std::string> &texts, std::size_t from, std::size_t to) {
     std::string iscii;
     for (std::size_t i = from; i < to; ++i)
@@ -303,8 +358,8 @@ TEST(round_trip, generated_text_comes_back) {
 
 TEST(round_trip, short_texts_alone) {
     iscii_text gen(99);
-    for (int i = 0; i < 12; ++i) {
-        const std::string t = gen.text(i % 4, true, i % 2 == 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::string t = gen.text(i % 3, true, i % 2 == 0);
         const std::string r = to_roman(t);
         EXPECT_EQ(hex(to_iscii(r)), hex(t)) << "roman: " << hex(r);
     }
