@@ -12,13 +12,6 @@ using namespace cnvrt::test;
 
 namespace {
 
-std::string slurp(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 void check_folder(const std::string &program, const std::string &folder) {
     const fs::path dir = fs::path(data_dir()) / folder;
     int cases = 0;

@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 namespace cnvrt::test {
 namespace {
 
-std::string slurp(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 fs::path folder() {
     return fs::path(data_dir()) / "iscii_to_roman";
 }

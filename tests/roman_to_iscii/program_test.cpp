@@ -14,13 +14,6 @@ using namespace cnvrt::test;
 
 namespace {
 
-std::string b(std::initializer_list<int> codes) {
-    std::string s;
-    for (int c : codes)
-        s += static_cast<char>(c);
-    return s;
-}
-
 // The letters before a run of one byte, the run, the letters after it.
 std::string repeat(const char *before, char c, std::size_t n, const char *after = "") {
     std::string s(before);

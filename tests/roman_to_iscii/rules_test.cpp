@@ -11,18 +11,11 @@
 #include "model.hpp"
 #include "process.hpp"
 
+using cnvrt::test::b;
 using cnvrt::test::hex;
 using in_process::convert;
 
 namespace {
-
-// Bytes written as a list of numbers, the way the cases below read best.
-std::string b(std::initializer_list<int> codes) {
-    std::string s;
-    for (int c : codes)
-        s += static_cast<char>(c);
-    return s;
-}
 
 bool is_letter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -11,20 +11,12 @@
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
 #include "cnvrt/scanner/output.hpp"
+#include "bytes.hpp"
 #include "model.hpp"
 
 namespace {
 
-std::string hex(std::string_view s) {
-    std::string h;
-    char b[4];
-    for (unsigned char c : s) {
-        std::snprintf(b, sizeof b, "%02x", c);
-        if (!h.empty()) h += ' ';
-        h += b;
-    }
-    return h;
-}
+using cnvrt::test::hex;
 
 // What reaches standard output while `fn` runs.
 template <class F> std::string written_by(F fn) {

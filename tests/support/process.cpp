@@ -19,17 +19,6 @@ std::string roman_to_iscii() { return CNVRT_ROMAN_TO_ISCII; }
 std::string rs_look_ahead() { return CNVRT_RS_LOOK_AHEAD; }
 std::string data_dir() { return CNVRT_TEST_DATA; }
 
-std::string hex(std::string_view bytes) {
-    std::string s;
-    char b[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(b, sizeof b, "%02x", c);
-        if (!s.empty()) s += ' ';
-        s += b;
-    }
-    return s;
-}
-
 namespace {
 
 void check(bool ok, const char *what) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "bytes.hpp"
+
 namespace cnvrt::test {
 
 enum class output_to { pipe, dev_full, closed, early_closing_reader };
@@ -37,9 +39,6 @@ inline run_result run(const std::string &program, std::string_view input) {
 std::string iscii_to_roman();
 std::string roman_to_iscii();
 std::string rs_look_ahead();
-
-// Bytes as "b3 e8 0a", for messages.
-std::string hex(std::string_view bytes);
 
 // The folder of the golden files.
 std::string data_dir();
