@@ -242,6 +242,7 @@ template <class I> struct engine {
         output::bind(I::out());
         if (g.built_from != &I::rules()) build();
         if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        else init_buffer(g.yy_current_buffer, I::in()); // kept by reset(): bind it as if new
         load_buffer_state();
     }
 
