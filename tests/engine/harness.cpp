@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <utility>
@@ -108,9 +109,9 @@ void start(const recording_rules &rules, FILE *sink) {
 
 } // namespace
 
-std::unique_ptr<recording_rules> recording_copy(const scanner::rule_set &program,
-                                                bool run_actions) {
-    auto r = std::make_unique<recording_rules>();
+const recording_rules &recording_copy(const scanner::rule_set &program, bool run_actions) {
+    static std::deque<recording_rules> kept;
+    recording_rules *r = &kept.emplace_back();
     r->run_actions = run_actions;
     r->originals.assign(scanner::max_rules + 1, nullptr);
     for (const scanner::rule &row : program.rules) {
@@ -125,7 +126,7 @@ std::unique_ptr<recording_rules> recording_copy(const scanner::rule_set &program
     r->set.conditions = program.conditions;
     r->original_ends = program.end_of_input;
     r->set.end_of_input = end_recorders;
-    return r;
+    return *r;
 }
 
 scan_result scan(const recording_rules &rules, std::string_view input, std::size_t chunk,

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,7 +32,9 @@ std::ostream &operator<<(std::ostream &os, const token &t);
 // patterns but whose actions record the token first. With `run_actions` the
 // original action runs after the recording (so the program's own start
 // condition changes happen); without, a row whose action is empty echoes and
-// the others do nothing more.
+// the others do nothing more. Copies live until the process ends: the
+// scanner tells rule sets apart by their address, so a new set must never
+// take the place of a freed one.
 struct recording_rules {
     std::vector<scanner::rule> rows;
     scanner::rule_set set;
@@ -41,7 +42,7 @@ struct recording_rules {
     std::array<scanner::action, scanner::max_conditions> original_ends{};
     bool run_actions = false;
 };
-std::unique_ptr<recording_rules> recording_copy(const scanner::rule_set &program, bool run_actions);
+const recording_rules &recording_copy(const scanner::rule_set &program, bool run_actions);
 
 // What one scan gave.
 struct scan_result {

@@ -50,16 +50,16 @@ const scanner::rule_set &set_b_plain() {
 }
 
 const recording_rules &set_a() {
-    static const auto r = recording_copy(set_a_rules, true);
-    return *r;
+    static const recording_rules &r = recording_copy(set_a_rules, true);
+    return r;
 }
 const recording_rules &set_l() {
-    static const auto r = recording_copy(set_l_rules, true);
-    return *r;
+    static const recording_rules &r = recording_copy(set_l_rules, true);
+    return r;
 }
 const recording_rules &set_b() {
-    static const auto r = recording_copy(set_b_rules, true);
-    return *r;
+    static const recording_rules &r = recording_copy(set_b_rules, true);
+    return r;
 }
 
 } // namespace cnvrt::test
