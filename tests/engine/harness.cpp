@@ -5,6 +5,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <utility>
 
 #include "cnvrt/scanner/dfa.hpp"
@@ -163,8 +164,14 @@ scan_result scan_stream(const recording_rules &rules, FILE *stream, FILE *sink) 
 }
 
 FILE *output_file() {
-    FILE *f = std::tmpfile();
+    // One file for all: the output stays bound to it until the next scan
+    // and is flushed once more at exit, so it is never closed.
+    static FILE *f = std::tmpfile();
     if (f == nullptr) throw std::runtime_error("tmpfile");
+    output::flush();
+    std::fflush(f);
+    if (ftruncate(fileno(f), 0) != 0) throw std::runtime_error("ftruncate");
+    std::rewind(f);
     return f;
 }
 

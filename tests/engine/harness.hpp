@@ -76,8 +76,9 @@ scan_result scan_more(std::string_view input, std::size_t chunk = static_cast<st
 // refill.
 scan_result scan_stream(const recording_rules &rules, FILE *stream, FILE *sink = nullptr);
 
-// A temporary file that collects output; `contents` flushes the scanner's
-// output and reads back everything written so far.
+// A temporary file, emptied, to collect output (the same file each time;
+// it must not be closed); `contents` flushes the scanner's output and reads
+// back everything written so far.
 FILE *output_file();
 std::string contents(FILE *file);
 

@@ -68,7 +68,6 @@ TEST(scan, table) {
             EXPECT_EQ(r.tokens, c.want);
             EXPECT_EQ(r.ends, std::vector<int>{INITIAL});
             EXPECT_TRUE(contents(out) == c.input) << "echoed bytes differ";
-            std::fclose(out);
         }
     }
 }
@@ -79,7 +78,8 @@ TEST(scan, file_of_one_block) {
     std::string input;
     while (input.size() < 8192)
         input += "abcd";
-    FILE *f = output_file();
+    FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), f), input.size());
     std::rewind(f);
     const scan_result r = scan_stream(set_a(), f);

@@ -113,6 +113,9 @@ unsigned long smallest_working_limit(const std::string &program, const std::stri
     return hi;
 }
 
+// Names the case in the test log.
+void PrintTo(const fault_case &c, std::ostream *os) { *os << c.name; }
+
 class faults : public testing::TestWithParam<fault_case> {};
 
 } // namespace
