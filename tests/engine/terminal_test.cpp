@@ -46,9 +46,10 @@ TEST(terminal, each_line_answered_before_the_next) {
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             const std::string want = converted(c.program, c.lines, i + 1);
             type(s, c.lines[i]);
-            EXPECT_TRUE(wait_for_output(s, want.size(), wait_ms))
-                << "no answer to line " << i << " within the wait";
+            const bool answered = wait_for_output(s, want.size(), wait_ms);
+            EXPECT_TRUE(answered) << "no answer to line " << i << " within the wait";
             EXPECT_EQ(hex(s.out), hex(want)) << "after line " << i;
+            if (!answered) break;
         }
         type(s, "\x04"); // the end of input typed at the start of a line
         const run_result r = finish(s, 10);

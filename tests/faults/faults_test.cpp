@@ -114,7 +114,9 @@ unsigned long smallest_working_limit(const std::string &program, const std::stri
 }
 
 // Names the case in the test log.
-void PrintTo(const fault_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const fault_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class faults : public testing::TestWithParam<fault_case> {};
 
