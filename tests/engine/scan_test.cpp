@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cnvrt/scanner/buffer.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 #include "harness.hpp"
 #include "reference.hpp"
@@ -91,11 +90,10 @@ TEST(scan, file_of_one_block) {
     EXPECT_EQ(r.tokens.back(), t(3, "d"));
 }
 
-// The same through an in-memory stream, which the default source reads in
-// blocks too.
+// Through an in-memory stream, which the default source reads in blocks
+// too; the NUL byte in it is data.
 TEST(scan, memory_stream) {
-    std::string input = "abdab\0abc"; // 9 bytes; the NUL is cut off by the literal
-    input.assign("abdab\0abc", 9);
+    std::string input("abdab\0abc", 9);
     FILE *f = fmemopen(input.data(), input.size(), "r");
     ASSERT_NE(f, nullptr);
     const scan_result r = scan_stream(set_a(), f);
