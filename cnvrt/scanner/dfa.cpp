@@ -153,7 +153,9 @@ match longest_match(const dfa &d, int condition, const char *bytes, std::size_t 
     int rule = 0;
     for (;;) {
         advance(t, row, cp, last, rule); // stops at the latest at the NUL behind the bytes
-        if (cp >= end || !advance_nul(t, row, cp, last, rule)) break;
+        // Only a NUL data byte goes on as 0x01; any other byte stopped the
+        // automaton because no match continues with it.
+        if (cp >= end || *cp != '\0' || !advance_nul(t, row, cp, last, rule)) break;
     }
     return {static_cast<int>(last - bytes), rule};
 }

@@ -1,0 +1,178 @@
+// Faults around the three programs, in one table: output that cannot be
+// written, input that cannot be read, a reader that leaves early, and
+// memory that runs out while the scan buffer grows. Every case runs under a
+// timeout, so a program that hangs or spins fails instead of stalling the
+// suite.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+using namespace cnvrt::test;
+
+namespace {
+
+// The test writes to programs that may stop reading; a broken pipe must not
+// end the test.
+const bool sigpipe_ignored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
+// A little of everything: ISCII letters, ASCII letters, a newline.
+const std::string line = "\xB3\xDA\xB5\xE8 kamala\n";
+
+std::string repeated(const std::string &unit, std::size_t size) {
+    std::string s;
+    s.reserve(size + unit.size());
+    while (s.size() < size)
+        s += unit;
+    return s;
+}
+
+enum class input_kind { text, directory, long_token };
+
+struct fault_case {
+    const char *name;
+    std::string (*program)();
+    input_kind input;
+    std::size_t size = 0; // of the text, or of the long token
+    output_to stdout_to = output_to::pipe;
+    int exit_status = 2; // -1: ended by `signal`
+    int signal = 0;
+    const char *message = ""; // standard error, exactly
+    // For long_token: what comes before the token, and the token's first
+    // byte and the byte it repeats.
+    const char *before = "";
+    const char *token_start = "";
+    char token_byte = 'a';
+};
+
+constexpr std::size_t big = 8u << 20;       // much more than the pipe and output blocks
+constexpr std::size_t long_run = 32u << 20; // a scan buffer of 64 MiB to hold it
+
+const char *no_space = "write error: No space left on device\n";
+const char *bad_fd = "write error: Bad file descriptor\n";
+const char *read_failed = "input in scanner failed\n";
+const char *overflow = "fatal error - scanner input buffer overflow\n";
+
+std::vector<fault_case> fault_cases() {
+    std::vector<fault_case> cases;
+    const struct {
+        const char *name;
+        std::string (*program)();
+    } programs[] = {{"iscii_to_roman", iscii_to_roman},
+                    {"roman_to_iscii", roman_to_iscii},
+                    {"rs_look_ahead", rs_look_ahead}};
+    for (const auto &p : programs) {
+        // At the flush at exit, and in the middle of the run.
+        cases.push_back({"dev_full_small", p.program, input_kind::text, line.size(),
+                         output_to::dev_full, 2, 0, no_space});
+        cases.push_back({"dev_full_big", p.program, input_kind::text, big, output_to::dev_full, 2,
+                         0, no_space});
+        cases.push_back({"stdout_closed", p.program, input_kind::text, line.size(),
+                         output_to::closed, 2, 0, bad_fd});
+        cases.push_back({"stdout_closed_big", p.program, input_kind::text, big, output_to::closed,
+                         2, 0, bad_fd});
+        cases.push_back({"stdin_directory", p.program, input_kind::directory, 0, output_to::pipe, 2,
+                         0, read_failed});
+        // `| head -c 1`: the reader takes the first bytes and leaves.
+        cases.push_back({"reader_leaves_early", p.program, input_kind::text, big,
+                         output_to::early_closing_reader, -1, SIGPIPE, ""});
+    }
+    // One token that outgrows the memory left: a run of ASCII letters, and
+    // an '@' word.
+    cases.push_back({"memory_letter_run", iscii_to_roman, input_kind::long_token, long_run,
+                     output_to::pipe, 2, 0, overflow, "\xB3\xDA\xB5\xE8 ok\n", "", 'a'});
+    cases.push_back({"memory_at_word", roman_to_iscii, input_kind::long_token, long_run,
+                     output_to::pipe, 2, 0, overflow, "kamala rAm\n", "@", 'w'});
+    return cases;
+}
+
+// The smallest address-space limit, to 64 KiB, under which `program`
+// converts `input` as it does without a limit.
+unsigned long smallest_working_limit(const std::string &program, const std::string &input) {
+    const run_result free = run(program, input);
+    unsigned long lo = 1ul << 20, hi = 1ul << 30; // fails at lo, works at hi
+    auto works = [&](unsigned long limit) {
+        run_options o;
+        o.input = input;
+        o.address_space = limit;
+        const run_result r = run(program, o);
+        return r.exit_status == 0 && r.out == free.out;
+    };
+    if (!works(hi)) return 0;
+    while (hi - lo > (64ul << 10)) {
+        const unsigned long mid = lo + (hi - lo) / 2;
+        (works(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+// Names the case in the test log.
+void PrintTo(const fault_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class faults : public testing::TestWithParam<fault_case> {};
+
+} // namespace
+
+TEST_P(faults, ends_as_it_should) {
+    const fault_case &c = GetParam();
+    run_options o;
+    o.stdout_to = c.stdout_to;
+    o.timeout_seconds = 60;
+    std::string want_out;
+    switch (c.input) {
+    case input_kind::text:
+        o.input = repeated(line, c.size);
+        break;
+    case input_kind::directory:
+        o.stdin_path = testing::TempDir();
+        break;
+    case input_kind::long_token: {
+#ifdef CNVRT_SANITIZED
+        GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+        // Measured: what the program needs for the text before the token,
+        // with the scan buffer grown once. Beyond that, 16 MiB are left,
+        // much less than the token needs.
+        const std::string before =
+            std::string(c.before) + c.token_start + std::string(20000, c.token_byte);
+        const unsigned long needed = smallest_working_limit(c.program(), before);
+        ASSERT_GT(needed, 0u) << "the program does not run under any limit";
+        o.address_space = needed + (16ul << 20);
+        std::printf("%s: %s needs %lu KiB of address space; limit %lu KiB\n", c.name,
+                    c.program().c_str(), needed >> 10, *o.address_space >> 10);
+        o.input = std::string(c.before) + c.token_start + std::string(c.size, c.token_byte);
+        want_out = run(c.program(), c.before).out;
+        break;
+    }
+    }
+    const run_result r = run(c.program(), o);
+    ASSERT_FALSE(r.timed_out) << "the program neither ended nor was ended";
+    if (c.exit_status >= 0) {
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_status, c.exit_status);
+    } else {
+        EXPECT_EQ(r.signal, c.signal);
+    }
+    EXPECT_EQ(r.err, c.message);
+    if (c.input == input_kind::long_token) {
+        EXPECT_EQ(hex(r.out), hex(want_out)) << "output before the token";
+    }
+    if (c.input == input_kind::directory) {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, faults, testing::ValuesIn(fault_cases()),
+                         [](const testing::TestParamInfo<fault_case> &i) {
+                             return std::string(i.param.name) + "_" +
+                                    std::filesystem::path(i.param.program()).filename().string();
+                         });
