@@ -241,7 +241,10 @@ template <class I> struct engine {
         if (I::out() == nullptr) I::out() = stdout;
         output::bind(I::out());
         if (g.built_from != &I::rules()) build();
-        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        if (g.yy_current_buffer == nullptr)
+            g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        else if (g.yy_current_buffer->yy_input_file == nullptr)
+            init_buffer(g.yy_current_buffer, I::in()); // kept by reset(): bind it to the new input
         load_buffer_state();
     }
 
