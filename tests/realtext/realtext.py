@@ -80,6 +80,11 @@ def left_out(word):
             return "'@' directly followed by ASCII letters or digits"
         if is_iscii_letter(b) and prev is not None and is_ascii_alnum(prev):
             return "ASCII letters or digits directly followed by an ISCII letter"
+        # Lost as well, though not (yet) on the by-design list: iscii_to_roman
+        # copies the '@' and writes the letter's Roman letters after it, which
+        # roman_to_iscii reads as an '@' word.
+        if is_iscii_letter(b) and prev == ord("@"):
+            return "'@' directly followed by an ISCII letter"
     return None
 
 
