@@ -1,0 +1,126 @@
+// What the fuzz targets share: running the yy scanner over one input through
+// its default input source, catching its output in memory, and reporting a
+// failed property with a reproducer before aborting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cnvrt/scanner/output.hpp"
+#include "cnvrt/scanner/scanner.hpp"
+
+namespace cnvrt::fuzz {
+
+// Where the output block points between inputs, so that the flush at exit
+// never meets a closed stream.
+inline FILE *idle_sink() {
+    static FILE *sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) std::abort();
+    return sink;
+}
+
+// Bytes caught from a stream opened on memory.
+struct caught {
+    char *data = nullptr;
+    std::size_t size = 0;
+    FILE *stream = nullptr;
+
+    caught() : stream(open_memstream(&data, &size)) {
+        if (stream == nullptr) std::abort();
+    }
+    caught(const caught &) = delete;
+    caught &operator=(const caught &) = delete;
+    // The bytes so far: the output block and the stream both flushed.
+    std::string bytes() {
+        output::flush();
+        return std::string(data, size);
+    }
+    std::size_t length() {
+        output::flush();
+        return size;
+    }
+    std::string_view since(std::size_t start) {
+        output::flush();
+        return std::string_view(data + start, size - start);
+    }
+    ~caught() {
+        output::flush();
+        output::bind(idle_sink());
+        std::fclose(stream);
+        std::free(data);
+    }
+};
+
+// Runs the scanner with `rules` over `input` as a program would over its
+// standard input: a fresh start, `yyin` a stream on the bytes, `yyout` the
+// sink. Switching the rule set makes the engine rebuild its automaton.
+inline void scan(const scanner::rule_set &rules, std::string_view input, FILE *sink) {
+    static char empty[1];
+    yy_rules = &rules;
+    yy_reset();
+    FILE *in =
+        fmemopen(input.empty() ? empty : const_cast<char *>(input.data()), input.size(), "r");
+    if (in == nullptr) std::abort();
+    yyin = in;
+    yyout = sink;
+    yylex();
+    output::flush();
+    output::bind(idle_sink());
+    std::fclose(in);
+    yyin = nullptr;
+    yyout = nullptr;
+}
+
+inline std::string convert(const scanner::rule_set &rules, std::string_view input) {
+    caught out;
+    scan(rules, input, out.stream);
+    return out.bytes();
+}
+
+inline std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!s.empty()) s += ' ';
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+// Reports a property that failed, with the bytes needed to reproduce it
+// ("label: hex" lines), and aborts so that the fuzzer keeps the input.
+[[noreturn]] inline void
+fail(const char *what, std::initializer_list<std::pair<const char *, std::string_view>> parts) {
+    output::flush();
+    std::fprintf(stderr, "property failed: %s\n", what);
+    for (const auto &[label, bytes] : parts)
+        std::fprintf(stderr, "  %s (%zu bytes): %s\n", label, bytes.size(), hex(bytes).c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Converting text whole gives the same bytes as converting it in pieces cut
+// after newlines and joining the outputs: neither converter carries anything
+// across a newline.
+inline void check_line_aligned(const scanner::rule_set &rules, std::string_view input,
+                               const std::string &whole) {
+    std::string joined;
+    std::size_t start = 0;
+    while (start < input.size()) {
+        std::size_t end = input.find('\n', start);
+        end = end == std::string_view::npos ? input.size() : end + 1;
+        joined += convert(rules, input.substr(start, end - start));
+        start = end;
+    }
+    if (joined != whole)
+        fail("whole and line-aligned pieces differ",
+             {{"input", input}, {"whole", whole}, {"pieces", joined}});
+}
+
+} // namespace cnvrt::fuzz
