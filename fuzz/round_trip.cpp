@@ -17,7 +17,7 @@
 //   - ASCII letters or digits right before an ISCII letter (they merge);
 //   - an ASCII '@' right before an ISCII letter: iscii_to_roman copies the
 //     '@' and writes the letter's Roman letters after it, which read back as
-//     an '@' word (lost like the '@' before ASCII letters, not yet mended).
+//     an '@' word (lost like the '@' before ASCII letters).
 #include <cstddef>
 #include <cstdint>
 #include <string>
