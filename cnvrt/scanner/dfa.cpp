@@ -1,5 +1,7 @@
 #include "cnvrt/scanner/dfa.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <bitset>
 
 #include "cnvrt/scanner/scanner.hpp"
@@ -58,7 +60,8 @@ struct builder {
                     if (p.items[i].set.has(b)) sig.set(r * max_items + i);
             }
             int k = 0;
-            while (k < class_count && signatures[k] != sig) ++k;
+            while (k < class_count && signatures[k] != sig)
+                ++k;
             if (k == class_count) {
                 if (first_class_column + class_count >= max_columns)
                     yy_fatal_error("fatal scanner internal error--rule set too large");
@@ -142,6 +145,92 @@ void build_dfa(const rule_set &rules, dfa &out) {
         if (cells > end) yy_fatal_error("fatal scanner internal error--rule set too large");
     }
     out.conditions = rules.conditions;
+}
+
+namespace {
+
+// The 8-byte word with `value` at output offset `offset`.
+std::uint64_t placed(unsigned value, int offset) {
+    const int shift = std::endian::native == std::endian::little ? 8 * offset : 8 * (7 - offset);
+    return std::uint64_t{value & 0xFFu} << shift;
+}
+
+// The bytes that can stand at token index k: those of item k and, after a
+// run item, of the items before it; a NUL data byte wherever 0x01 can.
+byte_set bytes_at(const pattern &p, int k) {
+    byte_set s;
+    bool run_before = false;
+    for (int j = 0; j <= k && j < p.length; ++j) {
+        run_before = run_before || p.items[j].plus;
+        if (j == k || run_before) s = s | p.items[j].set;
+    }
+    if (s.has(0x01)) s.add(0x00);
+    return s;
+}
+
+int add_piece(programs &out, const std::array<std::uint64_t, 256> &piece) {
+    for (int i = 0; i < out.pieces; ++i)
+        if (std::equal(piece.begin(), piece.end(), out.pool.begin() + i * 256)) return i;
+    if (out.pieces == max_pieces)
+        yy_fatal_error("fatal scanner internal error--rule set too large");
+    std::copy(piece.begin(), piece.end(), out.pool.begin() + out.pieces * 256);
+    return out.pieces++;
+}
+
+} // namespace
+
+void build_programs(const rule_set &rules, programs &out) {
+    out.pool.fill(0);
+    out.pieces = 1;
+    out.by_rule.fill(rule_program{});
+    for (const rule &r : rules.rules) {
+        rule_program &p = out.by_rule[r.number];
+        for (auto &piece : p.piece)
+            piece = out.pool.data();
+        if (r.act != nullptr) {
+            p.act = r.act;
+            continue;
+        }
+        std::array<std::array<std::uint64_t, 256>, 3> pieces{};
+        int offset = 0;
+        if (!r.has_out) { // ECHO of the default rule's one byte
+            for (unsigned b = 0; b < 256; ++b)
+                pieces[0][b] = placed(b, 0);
+            offset = 1;
+        }
+        for (int i = 0; r.has_out && i < r.out.count; ++i) {
+            const out_item &it = r.out.items[i];
+            switch (it.kind) {
+            case out_item::literal:
+                for (auto &w : pieces[0])
+                    w |= placed(static_cast<unsigned>(it.value), offset);
+                ++offset;
+                break;
+            case out_item::code: {
+                const byte_set s = bytes_at(r.pat, it.value);
+                for (unsigned b = 0; b < 256; ++b)
+                    if (s.has(b)) pieces[it.value][b] |= placed(it.map(b), offset);
+                ++offset;
+                break;
+            }
+            case out_item::marks:
+                p.mark_at = static_cast<std::uint8_t>(offset - 1);
+                p.mark_factor = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::tail:
+                p.tail_from = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::enter:
+                p.enter = static_cast<std::int8_t>(it.value);
+                break;
+            }
+        }
+        if (offset > max_fixed_output)
+            yy_fatal_error("fatal scanner internal error--rule set too large");
+        p.length = static_cast<std::uint8_t>(offset);
+        for (int k = 0; k < 3; ++k)
+            p.piece[k] = out.pool.data() + 256 * add_piece(out, pieces[k]);
+    }
 }
 
 match longest_match(const dfa &d, int condition, const char *bytes, std::size_t n) {

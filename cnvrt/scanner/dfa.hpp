@@ -45,6 +45,34 @@ struct dfa {
 // Builds the automaton of every start condition of `rules` into `out`.
 void build_dfa(const rule_set &rules, dfa &out);
 
+// A rule's action as the engine runs it. An action given as data (and the
+// default rule's ECHO of its one byte) becomes pieces: for each of the first
+// three token bytes a table from the byte's value to the output bytes it
+// contributes, already placed at their offsets in one 8-byte word, so that
+// the fixed part of the output is the OR of three look-ups, stored at once.
+inline constexpr int max_pieces = 64;
+
+struct rule_program {
+    std::array<const std::uint64_t *, 3> piece{}; // by token byte
+    std::uint8_t length = 0;                      // bytes of the fixed part
+    std::uint8_t mark_at = 0;                     // the byte that the marks change
+    std::int8_t mark_factor = 0;                  // +1, -1, or 0: no marks
+    std::int8_t tail_from = -1;                   // the tail's first token byte; -1: none
+    std::int8_t enter = -1;                       // the condition entered; -1: none
+    action act = nullptr;                         // a procedural action instead
+};
+
+struct programs {
+    std::array<rule_program, max_rules + 1> by_rule{};
+    std::array<std::uint64_t, max_pieces * 256> pool{}; // piece 0 is empty
+    int pieces = 1;
+};
+
+// Builds the programs of the rules of `rules`; a procedural action is taken
+// as it is, ECHO of the default rule is `echo` for tokens of other lengths
+// than one, which it never has.
+void build_programs(const rule_set &rules, programs &out);
+
 // The inner loop of the matcher, shared by the scanner and by anything that
 // drives the automaton over memory: consume bytes from `cp` for as long as a
 // transition exists, recording in `last` and `rule` the end and the rule of

@@ -50,17 +50,19 @@ template <class I> struct engine {
         char yy_hold_char = 0;                       // the byte the token's NUL replaced
         std::int32_t yy_n_chars = 0;                 // data bytes held
         const rule_set *built_from = nullptr;        // the rules `tables` were built from
-        std::array<action, max_rules + 1> actions{}; // by rule number
+        programs actions;                            // by rule number
         dfa tables;
     };
     static inline globals g;
 
     static int lex() {
         if (g.yy_init) start_up();
+        // The output position lives in a register while tokens are matched;
+        // it goes back to the output block before anything else may write,
+        // flush or end the program.
+        char *op = output::out.pos;
         for (;;) { // the token cycle
             char *bp = g.yy_c_buf_p;
-            *bp = g.yy_hold_char;
-            g.yy_token_start = bp;
             const dfa_table &t = g.tables.by_condition[g.yy_start];
             std::int32_t row = t.start;
             const char *cp = bp;
@@ -84,8 +86,11 @@ template <class I> struct engine {
                 // terminal that would wait for the next line first.
                 if (cp != bp && t.rows[row + dead_column]) break;
                 const std::ptrdiff_t last_offset = last - bp;
+                g.yy_token_start = bp;
                 g.yy_c_buf_p = bp + (cp - bp);
+                output::out.pos = op;
                 const int outcome = yy_get_next_buffer();
+                op = output::out.pos;
                 bp = g.yy_token_start;
                 cp = g.yy_c_buf_p;
                 last = bp + last_offset;
@@ -97,22 +102,55 @@ template <class I> struct engine {
                     if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
                     return 0;
                 }
+                op = output::out.pos;
                 break; // more input follows: the token cycle asks the source again
             }
             if (rule == 0) continue; // only after a wrap hook that reports more input
             char *end = bp + (last - bp);
+            g.yy_c_buf_p = end;
+            const rule_program &p = g.actions.by_rule[rule];
+            if (p.act == nullptr) [[likely]] {
+                // The fixed part: three look-ups by the first three token
+                // bytes (the bytes after a shorter token are still inside
+                // the storage: the end markers at the latest), one store.
+                if (output::out.end - op < max_fixed_output) [[unlikely]] {
+                    output::out.pos = op;
+                    output::drain();
+                    op = output::out.pos;
+                }
+                const auto *u = reinterpret_cast<const unsigned char *>(bp);
+                const std::uint64_t word = p.piece[0][u[0]] | p.piece[1][u[1]] | p.piece[2][u[2]];
+                std::memcpy(op, &word, sizeof word);
+                const int marks = static_cast<int>(end - bp) - 1;
+                op[p.mark_at] = static_cast<char>(op[p.mark_at] + p.mark_factor * marks);
+                op += p.length;
+                if (p.tail_from >= 0) [[unlikely]] {
+                    const std::size_t n = static_cast<std::size_t>(end - bp - p.tail_from);
+                    output::out.pos = op;
+                    output::write(bp + p.tail_from, n);
+                    op = output::out.pos;
+                }
+                if (p.enter >= 0) g.yy_start = p.enter;
+                continue;
+            }
+            // A procedural action sees the token NUL-terminated; the held
+            // byte goes back as soon as it returns.
+            output::out.pos = op;
             g.yy_hold_char = *end;
             *end = '\0';
-            g.yy_c_buf_p = end;
             I::set_token(bp, static_cast<int>(end - bp));
-            g.actions[rule]();
+            p.act();
+            *end = g.yy_hold_char;
+            op = output::out.pos;
         }
     }
 
     static void begin(int condition) { g.yy_start = condition; }
     static int start_condition() { return g.yy_start; }
 
-    static void echo() { output::write(I::token_text(), static_cast<std::size_t>(I::token_length())); }
+    static void echo() {
+        output::write(I::token_text(), static_cast<std::size_t>(I::token_length()));
+    }
 
     // The refill step: moves the open token to the front of the buffer and
     // appends what the input source delivers behind it.
@@ -196,7 +234,8 @@ template <class I> struct engine {
     }
 
     static void restart(FILE *file) {
-        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        if (g.yy_current_buffer == nullptr)
+            g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
         init_buffer(g.yy_current_buffer, file);
         load_buffer_state();
     }
@@ -211,7 +250,8 @@ template <class I> struct engine {
             output::flush();
             std::size_t n = 0;
             int c = '*';
-            while (n < max && (c = std::getc(in)) != EOF && c != '\n') buf[n++] = static_cast<char>(c);
+            while (n < max && (c = std::getc(in)) != EOF && c != '\n')
+                buf[n++] = static_cast<char>(c);
             if (c == '\n') buf[n++] = static_cast<char>(c);
             if (c == EOF && std::ferror(in)) yy_fatal_error("input in scanner failed");
             return n;
@@ -241,7 +281,8 @@ template <class I> struct engine {
         if (I::out() == nullptr) I::out() = stdout;
         output::bind(I::out());
         if (g.built_from != &I::rules()) build();
-        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        if (g.yy_current_buffer == nullptr)
+            g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
         load_buffer_state();
     }
 
@@ -250,8 +291,11 @@ template <class I> struct engine {
     static void build() {
         const rule_set &rules = I::rules();
         build_dfa(rules, g.tables);
-        g.actions.fill(&no_action);
-        for (const rule &r : rules.rules) g.actions[r.number] = r.act ? r.act : &echo;
+        build_programs(rules, g.actions);
+        // Rule numbers without a rule: the internal check of the token cycle.
+        for (int n = static_cast<int>(rules.rules.size()) + 1; n <= max_rules; ++n)
+            g.actions.by_rule[n].act = &no_action;
+        g.actions.by_rule[0].act = &no_action;
         g.built_from = &rules;
     }
 
@@ -265,8 +309,10 @@ template <class I> struct engine {
         } else {
             const std::uint64_t s = b->yy_buf_size;
             std::uint64_t bigger = 2 * s;
-            if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0) bigger = s + s / 8;
-            if (bigger > INT32_MAX - 2) yy_fatal_error("fatal error - scanner input buffer overflow");
+            if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0)
+                bigger = s + s / 8;
+            if (bigger > INT32_MAX - 2)
+                yy_fatal_error("fatal error - scanner input buffer overflow");
             auto *p = static_cast<char *>(std::realloc(b->yy_ch_buf, bigger + 2));
             if (p == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
             b->yy_ch_buf = p;
