@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "cnvrt/scanner/rules.hpp"
@@ -67,6 +68,39 @@ struct programs {
     std::array<std::uint64_t, max_pieces * 256> pool{}; // piece 0 is empty
     int pieces = 1;
 };
+
+// The automaton of all start conditions as one stream of states, for the
+// scanner's fast loop, which takes one transition per input byte and never
+// restarts per token: in a state whose rule settles the token at a byte
+// that continues no match, that byte's transition leads straight to the
+// next token's state in the condition that the rule leaves current, with
+// the boundary bit set. Each state's record carries the fixed output of
+// its rule, which the loop writes, provisionally, after every byte.
+// Transitions the loop does not take itself are -1: on a NUL byte, out of a
+// state that matches no rule (the token needs going back), and out of a
+// state whose rule has a procedural action or a tail.
+struct stream_state {
+    std::array<const std::uint64_t *, 3> piece; // by token byte, as in rule_program
+    std::int32_t rule;                          // 0: the bytes match no rule
+    std::uint8_t length;                        // fixed output bytes
+    std::uint8_t mark_shift;                    // bit position of the byte the marks change
+    std::int8_t mark_factor;
+    std::uint8_t condition;
+    // followed by one std::int32_t per joint byte class: a byte offset of
+    // the next record, bit 0 the boundary bit, or -1
+};
+static_assert(sizeof(stream_state) == 32);
+
+inline constexpr std::size_t max_stream_bytes =
+    max_conditions * max_states * (sizeof(stream_state) + 4 * max_columns);
+
+struct stream_table {
+    std::array<std::uint32_t, 256> column_offset{};    // byte -> offset of its cell in a record
+    std::array<std::uint32_t, max_conditions> start{}; // record offset of each start state
+    alignas(8) std::array<char, max_stream_bytes> records{};
+};
+
+void build_stream(const rule_set &rules, const dfa &d, const programs &p, stream_table &out);
 
 // Builds the programs of the rules of `rules`; a procedural action is taken
 // as it is, ECHO of the default rule is `echo` for tokens of other lengths

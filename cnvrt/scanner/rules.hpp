@@ -163,8 +163,8 @@ template <class... Items> constexpr emit_spec emit(Items... items) {
 }
 
 // The checks on an emitted output: at most max_fixed_output bytes besides the
-// tail, look-ups of the first three token bytes, marks only right after a
-// byte, the tail last.
+// tail, look-ups of the first three token bytes, marks only after the last
+// fixed byte, the tail last.
 constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
     int fixed = 0;
     bool tail_seen = false;
@@ -176,12 +176,14 @@ constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
             ++fixed;
             break;
         case out_item::code:
-            if (it.value < 0 || it.value >= pattern_length || it.value > 2 || it.map == nullptr)
-                return false;
+            if (it.value < 0 || it.value >= pattern_length || it.value > 2) return false;
             ++fixed;
             break;
         case out_item::marks:
             if (fixed == 0 || (it.value != 1 && it.value != -1)) return false;
+            for (int j = i + 1; j < e.count; ++j) // the marks change the last fixed byte
+                if (e.items[j].kind == out_item::literal || e.items[j].kind == out_item::code)
+                    return false;
             break;
         case out_item::tail:
             if (it.value < 0 || it.value >= pattern_length) return false;
