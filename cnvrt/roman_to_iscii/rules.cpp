@@ -4,8 +4,9 @@
 // by a halant, 'Z' is the nukta, and anything else closes the consonant with
 // a halant first.
 //
-// In the actions c is the token's first byte and n the length of its mark
-// run ('V's lower the code by one each, 'Y's raise it); codes wrap at 256.
+// In the actions c is the token's first byte and the marks are the run of
+// 'V's after it, each lowering the code by one, or of 'Y's, each raising it;
+// codes wrap at 256.
 #include "cnvrt/roman_to_iscii/rules.hpp"
 
 #include <iterator>
@@ -19,15 +20,23 @@ namespace {
 
 using roman::map;
 using roman::sign_to_vowel;
+using scanner::byte_at;
 using scanner::byte_set;
 using scanner::bytes;
 using scanner::chars;
+using scanner::code;
 using scanner::default_rule;
+using scanner::emit;
+using scanner::enter;
 using scanner::in;
 using scanner::INITIAL;
 using scanner::lit;
+using scanner::minus_marks;
+using scanner::out_item;
 using scanner::plus;
+using scanner::plus_marks;
 using scanner::rule;
+using scanner::tail;
 
 constexpr byte_set R_VOWEL = chars("AEIOUeioqu");
 constexpr byte_set R_CONS = chars("BCDFGJKNPRSTWXbcdfghjklmnprstvwxy");
@@ -42,43 +51,46 @@ constexpr unsigned C = in(CONSONANT);
 constexpr unsigned char halant = 0xE8;
 constexpr unsigned char nukta = 0xE9;
 
-unsigned entry() { return map[static_cast<unsigned char>(yytext[0]) & 0x7F]; }
-unsigned marks() { return static_cast<unsigned>(yyleng - 1); }
-void out(unsigned code) { output::put(static_cast<char>(code & 0xFF)); }
-void out(unsigned first, unsigned second) {
-    char *p = output::reserve(2);
-    p[0] = static_cast<char>(first & 0xFF);
-    p[1] = static_cast<char>(second & 0xFF);
-    output::commit(p + 2);
+// The token bytes by index.
+constexpr int c = 0, word = 1;
+
+// A letter's code-table entry, and a vowel letter's independent vowel.
+unsigned entry(unsigned letter) {
+    return map[letter & 0x7F];
 }
-void word_without_at() { output::write(yytext + 1, static_cast<std::size_t>(yyleng - 1)); }
+unsigned vowel(unsigned letter) {
+    return entry(letter) - sign_to_vowel;
+}
+constexpr out_item ENTRY = code(c, &entry);
+constexpr out_item VOWEL = code(c, &vowel);
+constexpr out_item C_ITSELF = byte_at(c);
 
 constexpr rule rows[] = {
     // #  condition  pattern                  output / effect
-    {1, I, {lit('@'), plus(R_ALNUM)}, [] { word_without_at(); }},
-    {2, I, {R_CONS}, [] { out(entry()); yy_begin(CONSONANT); }},
-    {3, C, {lit('Z')}, [] { out(nukta); }},
-    {4, C, {lit('a')}, [] { yy_begin(INITIAL); }},
-    {5, C, {R_VOWEL}, [] { out(entry()); yy_begin(INITIAL); }},
-    {6, C, {R_VOWEL, plus(lit('V'))}, [] { out(entry() - marks()); yy_begin(INITIAL); }},
-    {7, C, {R_VOWEL, plus(lit('Y'))}, [] { out(entry() + marks()); yy_begin(INITIAL); }},
-    {8, C, {R_CONS}, [] { out(halant, entry()); }},
-    {9, C, {R_CONS, plus(lit('V'))}, [] { out(halant, entry() - marks()); }},
-    {10, C, {R_CONS, plus(lit('Y'))}, [] { out(halant, entry() + marks()); }},
-    {11, C, {R_ANY}, [] { out(halant, static_cast<unsigned char>(yytext[0])); yy_begin(INITIAL); }},
-    {12, I, {R_VOWEL}, [] { out(entry() - sign_to_vowel); }},
-    {13, I, {lit('a')}, [] { out(map['a']); }},
-    {14, I, {R_MODIFIER}, [] { out(entry()); }},
-    {15, I, {R_CONS, plus(lit('V'))}, [] { out(entry() - marks()); yy_begin(CONSONANT); }},
-    {16, I, {R_CONS, plus(lit('Y'))}, [] { out(entry() + marks()); yy_begin(CONSONANT); }},
-    {17, I, {R_VOWEL, plus(lit('V'))}, [] { out(entry() - sign_to_vowel - marks()); }},
-    {18, I, {R_VOWEL, plus(lit('Y'))}, [] { out(entry() - sign_to_vowel + marks()); }},
-    {19, I, {lit('a'), plus(lit('V'))}, [] { out(map['a'] - marks()); }},
-    {20, I, {lit('a'), plus(lit('Y'))}, [] { out(map['a'] + marks()); }},
+    {1, I, {lit('@'), plus(R_ALNUM)}, emit(tail(word))},
+    {2, I, {R_CONS}, emit(ENTRY, enter(CONSONANT))},
+    {3, C, {lit('Z')}, emit(nukta)},
+    {4, C, {lit('a')}, emit(enter(INITIAL))},
+    {5, C, {R_VOWEL}, emit(ENTRY, enter(INITIAL))},
+    {6, C, {R_VOWEL, plus(lit('V'))}, emit(ENTRY, minus_marks, enter(INITIAL))},
+    {7, C, {R_VOWEL, plus(lit('Y'))}, emit(ENTRY, plus_marks, enter(INITIAL))},
+    {8, C, {R_CONS}, emit(halant, ENTRY)},
+    {9, C, {R_CONS, plus(lit('V'))}, emit(halant, ENTRY, minus_marks)},
+    {10, C, {R_CONS, plus(lit('Y'))}, emit(halant, ENTRY, plus_marks)},
+    {11, C, {R_ANY}, emit(halant, C_ITSELF, enter(INITIAL))},
+    {12, I, {R_VOWEL}, emit(VOWEL)},
+    {13, I, {lit('a')}, emit(ENTRY)}, // map['a']
+    {14, I, {R_MODIFIER}, emit(ENTRY)},
+    {15, I, {R_CONS, plus(lit('V'))}, emit(ENTRY, minus_marks, enter(CONSONANT))},
+    {16, I, {R_CONS, plus(lit('Y'))}, emit(ENTRY, plus_marks, enter(CONSONANT))},
+    {17, I, {R_VOWEL, plus(lit('V'))}, emit(VOWEL, minus_marks)},
+    {18, I, {R_VOWEL, plus(lit('Y'))}, emit(VOWEL, plus_marks)},
+    {19, I, {lit('a'), plus(lit('V'))}, emit(ENTRY, minus_marks)}, // map['a'] - marks
+    {20, I, {lit('a'), plus(lit('Y'))}, emit(ENTRY, plus_marks)},  // map['a'] + marks
     // An '@' word right after a consonant: the consonant is closed and the
     // word kept as it stands, as it is anywhere else. This is how
     // iscii_to_roman writes a dead consonant followed by ASCII letters.
-    {21, C, {lit('@'), plus(R_ALNUM)}, [] { out(halant); word_without_at(); yy_begin(INITIAL); }},
+    {21, C, {lit('@'), plus(R_ALNUM)}, emit(halant, tail(word), enter(INITIAL))},
     default_rule(22), // ECHO: the byte unchanged
 };
 static_assert(std::size(rows) == 22);
@@ -87,7 +99,7 @@ static_assert(scanner::well_formed(rows, 2));
 // A consonant still pending when the input ends is a dead consonant, as it
 // would be before a newline: it gets its halant.
 void end_in_consonant() {
-    out(halant);
+    output::put(static_cast<char>(halant));
     yy_begin(INITIAL);
 }
 

@@ -1,6 +1,10 @@
 #include "cnvrt/scanner/dfa.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <bitset>
+#include <cstring>
+#include <new>
 
 #include "cnvrt/scanner/scanner.hpp"
 
@@ -58,7 +62,8 @@ struct builder {
                     if (p.items[i].set.has(b)) sig.set(r * max_items + i);
             }
             int k = 0;
-            while (k < class_count && signatures[k] != sig) ++k;
+            while (k < class_count && signatures[k] != sig)
+                ++k;
             if (k == class_count) {
                 if (first_class_column + class_count >= max_columns)
                     yy_fatal_error("fatal scanner internal error--rule set too large");
@@ -142,6 +147,170 @@ void build_dfa(const rule_set &rules, dfa &out) {
         if (cells > end) yy_fatal_error("fatal scanner internal error--rule set too large");
     }
     out.conditions = rules.conditions;
+}
+
+namespace {
+
+// The 8-byte word with `value` at output offset `offset`.
+std::uint64_t placed(unsigned value, int offset) {
+    const int shift = std::endian::native == std::endian::little ? 8 * offset : 8 * (7 - offset);
+    return std::uint64_t{value & 0xFFu} << shift;
+}
+
+// The bytes that can stand at token index k: those of item k and, after a
+// run item, of the items before it; a NUL data byte wherever 0x01 can.
+byte_set bytes_at(const pattern &p, int k) {
+    byte_set s;
+    bool run_before = false;
+    for (int j = 0; j <= k && j < p.length; ++j) {
+        run_before = run_before || p.items[j].plus;
+        if (j == k || run_before) s = s | p.items[j].set;
+    }
+    if (s.has(0x01)) s.add(0x00);
+    return s;
+}
+
+int add_piece(programs &out, const std::array<std::uint64_t, 256> &piece) {
+    for (int i = 0; i < out.pieces; ++i)
+        if (std::equal(piece.begin(), piece.end(), out.pool.begin() + i * 256)) return i;
+    if (out.pieces == max_pieces)
+        yy_fatal_error("fatal scanner internal error--rule set too large");
+    std::copy(piece.begin(), piece.end(), out.pool.begin() + out.pieces * 256);
+    return out.pieces++;
+}
+
+} // namespace
+
+void build_programs(const rule_set &rules, programs &out) {
+    out.pool.fill(0);
+    out.pieces = 1;
+    out.by_rule.fill(rule_program{});
+    for (const rule &r : rules.rules) {
+        rule_program &p = out.by_rule[r.number];
+        for (auto &piece : p.piece)
+            piece = out.pool.data();
+        if (r.act != nullptr) {
+            p.act = r.act;
+            continue;
+        }
+        std::array<std::array<std::uint64_t, 256>, 3> pieces{};
+        int offset = 0;
+        if (!r.has_out) { // ECHO of the default rule's one byte
+            for (unsigned b = 0; b < 256; ++b)
+                pieces[0][b] = placed(b, 0);
+            offset = 1;
+        }
+        for (int i = 0; r.has_out && i < r.out.count; ++i) {
+            const out_item &it = r.out.items[i];
+            switch (it.kind) {
+            case out_item::literal:
+                for (auto &w : pieces[0])
+                    w |= placed(static_cast<unsigned>(it.value), offset);
+                ++offset;
+                break;
+            case out_item::code: {
+                if (it.map == nullptr)
+                    yy_fatal_error("fatal scanner internal error--no action found");
+                const byte_set s = bytes_at(r.pat, it.value);
+                for (unsigned b = 0; b < 256; ++b)
+                    if (s.has(b)) pieces[it.value][b] |= placed(it.map(b), offset);
+                ++offset;
+                break;
+            }
+            case out_item::marks:
+                p.mark_at = static_cast<std::uint8_t>(offset - 1);
+                p.mark_factor = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::tail:
+                p.tail_from = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::enter:
+                p.enter = static_cast<std::int8_t>(it.value);
+                break;
+            }
+        }
+        if (offset > max_fixed_output)
+            yy_fatal_error("fatal scanner internal error--rule set too large");
+        p.length = static_cast<std::uint8_t>(offset);
+        for (int k = 0; k < 3; ++k)
+            p.piece[k] = out.pool.data() + 256 * add_piece(out, pieces[k]);
+    }
+}
+
+void build_stream(const rule_set &rules, const dfa &d, const programs &progs, stream_table &out) {
+    const int conditions = rules.conditions;
+    // Joint classes: bytes that every condition's automaton treats alike.
+    std::array<int, 256> joint{};
+    std::array<unsigned char, 256> representative{};
+    int joint_count = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned k = 0;
+        while (static_cast<int>(k) < joint_count) {
+            bool same = true;
+            for (int c = 0; c < conditions; ++c)
+                same = same && d.by_condition[c].column_of[b] ==
+                                   d.by_condition[c].column_of[representative[k]];
+            if (same) break;
+            ++k;
+        }
+        if (static_cast<int>(k) == joint_count)
+            representative[joint_count++] = static_cast<unsigned char>(b);
+        joint[b] = static_cast<int>(k);
+    }
+    const std::size_t record =
+        (sizeof(stream_state) + 4 * static_cast<std::size_t>(joint_count) + 7) / 8 * 8;
+    std::array<int, max_conditions + 1> base{};
+    for (int c = 0; c < conditions; ++c)
+        base[c + 1] = base[c] + d.by_condition[c].states;
+    if (static_cast<std::size_t>(base[conditions]) * record > out.records.size())
+        yy_fatal_error("fatal scanner internal error--rule set too large");
+    const auto offset_of = [&](int c, std::int32_t row) {
+        return static_cast<std::int32_t>(
+            static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride) * record);
+    };
+    for (unsigned b = 0; b < 256; ++b)
+        out.column_offset[b] = static_cast<std::uint32_t>(sizeof(stream_state) + 4 * joint[b]);
+    out.records.fill(0);
+    for (int c = 0; c < conditions; ++c) {
+        const dfa_table &t = d.by_condition[c];
+        out.start[c] = static_cast<std::uint32_t>(offset_of(c, t.start));
+        for (int i = 0; i < t.states; ++i) {
+            const std::int32_t *row = t.rows + i * t.stride;
+            char *rec = out.records.data() + offset_of(c, i * t.stride);
+            stream_state st{};
+            st.rule = row[accept_column];
+            st.condition = static_cast<std::uint8_t>(c);
+            for (auto &piece : st.piece)
+                piece = progs.pool.data();
+            const rule_program &p = progs.by_rule[st.rule];
+            const bool settles = st.rule != 0 && p.act == nullptr && p.tail_from < 0;
+            if (st.rule != 0 && p.act == nullptr) {
+                st.piece = p.piece;
+                st.length = p.length;
+                st.mark_factor = p.mark_factor;
+                st.mark_shift = static_cast<std::uint8_t>(std::endian::native == std::endian::little
+                                                              ? 8 * p.mark_at
+                                                              : 8 * (7 - p.mark_at));
+            }
+            new (rec) stream_state(st);
+            const int next_condition = p.enter >= 0 ? p.enter : c;
+            for (int k = 0; k < joint_count; ++k) {
+                const unsigned char rb = representative[k];
+                std::int32_t e = -1;
+                if (rb != 0) {
+                    const std::int32_t to = row[t.column_of[rb]];
+                    if (to >= 0) {
+                        e = offset_of(c, to);
+                    } else if (settles) {
+                        const dfa_table &n = d.by_condition[next_condition];
+                        const std::int32_t first = n.rows[n.start + n.column_of[rb]];
+                        if (first >= 0) e = offset_of(next_condition, first) | 1;
+                    }
+                }
+                std::memcpy(rec + sizeof(stream_state) + 4 * k, &e, sizeof e);
+            }
+        }
+    }
 }
 
 match longest_match(const dfa &d, int condition, const char *bytes, std::size_t n) {

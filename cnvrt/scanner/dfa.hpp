@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "cnvrt/scanner/rules.hpp"
@@ -44,6 +45,67 @@ struct dfa {
 
 // Builds the automaton of every start condition of `rules` into `out`.
 void build_dfa(const rule_set &rules, dfa &out);
+
+// A rule's action as the engine runs it. An action given as data (and the
+// default rule's ECHO of its one byte) becomes pieces: for each of the first
+// three token bytes a table from the byte's value to the output bytes it
+// contributes, already placed at their offsets in one 8-byte word, so that
+// the fixed part of the output is the OR of three look-ups, stored at once.
+inline constexpr int max_pieces = 64;
+
+struct rule_program {
+    std::array<const std::uint64_t *, 3> piece{}; // by token byte
+    std::uint8_t length = 0;                      // bytes of the fixed part
+    std::uint8_t mark_at = 0;                     // the byte that the marks change
+    std::int8_t mark_factor = 0;                  // +1, -1, or 0: no marks
+    std::int8_t tail_from = -1;                   // the tail's first token byte; -1: none
+    std::int8_t enter = -1;                       // the condition entered; -1: none
+    action act = nullptr;                         // a procedural action instead
+};
+
+struct programs {
+    std::array<rule_program, max_rules + 1> by_rule{};
+    std::array<std::uint64_t, max_pieces * 256> pool{}; // piece 0 is empty
+    int pieces = 1;
+};
+
+// The automaton of all start conditions as one stream of states, for the
+// scanner's fast loop, which takes one transition per input byte and never
+// restarts per token: in a state whose rule settles the token at a byte
+// that continues no match, that byte's transition leads straight to the
+// next token's state in the condition that the rule leaves current, with
+// the boundary bit set. Each state's record carries the fixed output of
+// its rule, which the loop writes, provisionally, after every byte.
+// Transitions the loop does not take itself are -1: on a NUL byte, out of a
+// state that matches no rule (the token needs going back), and out of a
+// state whose rule has a procedural action or a tail.
+struct stream_state {
+    std::array<const std::uint64_t *, 3> piece; // by token byte, as in rule_program
+    std::int32_t rule;                          // 0: the bytes match no rule
+    std::uint8_t length;                        // fixed output bytes
+    std::uint8_t mark_shift;                    // bit position of the byte the marks change
+    std::int8_t mark_factor;
+    std::uint8_t condition;
+    // followed by one std::int32_t per joint byte class: a byte offset of
+    // the next record, bit 0 the boundary bit, or -1
+};
+static_assert(sizeof(stream_state) == 32);
+
+inline constexpr std::size_t max_stream_bytes =
+    max_conditions * max_states * (sizeof(stream_state) + 4 * max_columns);
+
+struct stream_table {
+    std::array<std::uint32_t, 256> column_offset{};    // byte -> offset of its cell in a record
+    std::array<std::uint32_t, max_conditions> start{}; // record offset of each start state
+    alignas(8) std::array<char, max_stream_bytes> records{};
+};
+
+void build_stream(const rule_set &rules, const dfa &d, const programs &p, stream_table &out);
+
+// Builds the programs of the rules of `rules`; a procedural action is taken
+// as it is, ECHO of the default rule is `echo` for tokens of other lengths
+// than one, which it never has.
+void build_programs(const rule_set &rules, programs &out);
 
 // The inner loop of the matcher, shared by the scanner and by anything that
 // drives the automaton over memory: consume bytes from `cp` for as long as a

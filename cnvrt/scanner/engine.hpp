@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +51,135 @@ template <class I> struct engine {
         char yy_hold_char = 0;                       // the byte the token's NUL replaced
         std::int32_t yy_n_chars = 0;                 // data bytes held
         const rule_set *built_from = nullptr;        // the rules `tables` were built from
-        std::array<action, max_rules + 1> actions{}; // by rule number
+        programs actions;                            // by rule number
         dfa tables;
+        stream_table stream;
     };
     static inline globals g;
 
     static int lex() {
         if (g.yy_init) start_up();
-        for (;;) { // the token cycle
+        // The output position lives in a register while tokens are matched;
+        // it goes back to the output block before anything else may write,
+        // flush or end the program.
+        char *op = output::out.pos;
+        for (;;) {
+            // The fast loop: one transition per byte through the stream of
+            // states, writing each token's fixed output after every byte
+            // (a longer match overwrites it), until a byte that it does
+            // not take itself.
+            const char *const base = g.stream.records.data();
+            const std::uint32_t *const column_offset = g.stream.column_offset.data();
+            const char *cp = g.yy_c_buf_p;
+            const char *tok = cp;
+            std::uint32_t s = g.stream.start[g.yy_start];
+            char *ostart = op;
+            char *oend = op;
+            // Each byte writes at most max_fixed_output bytes past the
+            // output so far.
+            const char *const stop =
+                cp + (output::out.end - op - max_fixed_output) / max_fixed_output;
+            while (cp < stop) {
+                std::int32_t e;
+                std::memcpy(&e, base + s + column_offset[static_cast<unsigned char>(*cp)],
+                            sizeof e);
+                if (e < 0) break;
+                s = static_cast<std::uint32_t>(e) & ~1u;
+                // At a boundary the token starts here and its output where the
+                // last one ended. Selected by masks, not by a branch: whether a
+                // byte starts a token is what the branch predictor can't know.
+                const std::uintptr_t boundary = 0 - static_cast<std::uintptr_t>(e & 1);
+                tok = reinterpret_cast<const char *>(
+                    (reinterpret_cast<std::uintptr_t>(cp) & boundary) |
+                    (reinterpret_cast<std::uintptr_t>(tok) & ~boundary));
+                ostart += (oend - ostart) & static_cast<std::ptrdiff_t>(boundary);
+                ++cp;
+                const stream_state &r = *reinterpret_cast<const stream_state *>(base + s);
+                const auto *u = reinterpret_cast<const unsigned char *>(tok);
+                std::uint64_t word = r.piece[0][u[0]] | r.piece[1][u[1]] | r.piece[2][u[2]];
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The marks change the last fixed byte; a carry goes past it.
+                    const int marks = static_cast<int>(cp - tok) - 1;
+                    word += static_cast<std::uint64_t>((r.mark_factor * marks) & 0xFF)
+                            << r.mark_shift;
+                } else if (r.mark_factor != 0) {
+                    const int marks = static_cast<int>(cp - tok) - 1;
+                    const std::uint64_t old = (word >> r.mark_shift) & 0xFF;
+                    const std::uint64_t changed =
+                        (old + static_cast<std::uint64_t>(r.mark_factor * marks)) & 0xFF;
+                    word =
+                        (word & ~(std::uint64_t{0xFF} << r.mark_shift)) | (changed << r.mark_shift);
+                }
+                std::memcpy(ostart, &word, sizeof word);
+                oend = ostart + r.length;
+            }
+            // The open token [tok, cp) is in state s; its provisional output
+            // starts at ostart.
+            const stream_state &r = *reinterpret_cast<const stream_state *>(base + s);
+            op = ostart;
+            g.yy_start = r.condition;
+            char *bp = g.yy_c_buf_p + (tok - g.yy_c_buf_p);
+            g.yy_c_buf_p = bp;
+            if (cp < stop && *cp != '\0' && r.rule != 0 && cp != tok) {
+                // The token ends here and its rule needs more than the fast
+                // loop does: a tail or a procedural action.
+                char *end = bp + (cp - tok);
+                g.yy_c_buf_p = end;
+                settle(op, bp, end, r.rule);
+                continue;
+            }
+            if (cp >= stop) { // no room for the next bytes' output
+                output::out.pos = op;
+                output::drain();
+                op = output::out.pos;
+                continue;
+            }
+            // A NUL byte (the end of the held bytes or NUL data), or a token
+            // that needs going back: the token cycle takes one token.
+            if (!one_token(op)) return 0;
+        }
+    }
+
+    // Runs rule `rule` on the token [bp, end).
+    static void settle(char *&op, char *bp, char *end, int rule) {
+        const rule_program &p = g.actions.by_rule[rule];
+        if (p.act == nullptr) {
+            if (output::out.end - op < max_fixed_output) {
+                output::out.pos = op;
+                output::drain();
+                op = output::out.pos;
+            }
+            const auto *u = reinterpret_cast<const unsigned char *>(bp);
+            const std::uint64_t word = p.piece[0][u[0]] | p.piece[1][u[1]] | p.piece[2][u[2]];
+            std::memcpy(op, &word, sizeof word);
+            const int marks = static_cast<int>(end - bp) - 1;
+            op[p.mark_at] = static_cast<char>(op[p.mark_at] + p.mark_factor * marks);
+            op += p.length;
+            if (p.tail_from >= 0) {
+                const std::size_t n = static_cast<std::size_t>(end - bp - p.tail_from);
+                output::out.pos = op;
+                output::write(bp + p.tail_from, n);
+                op = output::out.pos;
+            }
+            if (p.enter >= 0) g.yy_start = p.enter;
+            return;
+        }
+        // A procedural action sees the token NUL-terminated; the held byte
+        // goes back as soon as it returns.
+        output::out.pos = op;
+        g.yy_hold_char = *end;
+        *end = '\0';
+        I::set_token(bp, static_cast<int>(end - bp));
+        p.act();
+        *end = g.yy_hold_char;
+        op = output::out.pos;
+    }
+
+    // The token cycle for one token at yy_c_buf_p, with the refill of the
+    // scan buffer; false at the end of input.
+    static bool one_token(char *&op) {
+        for (;;) {
             char *bp = g.yy_c_buf_p;
-            *bp = g.yy_hold_char;
-            g.yy_token_start = bp;
             const dfa_table &t = g.tables.by_condition[g.yy_start];
             std::int32_t row = t.start;
             const char *cp = bp;
@@ -84,8 +203,11 @@ template <class I> struct engine {
                 // terminal that would wait for the next line first.
                 if (cp != bp && t.rows[row + dead_column]) break;
                 const std::ptrdiff_t last_offset = last - bp;
+                g.yy_token_start = bp;
                 g.yy_c_buf_p = bp + (cp - bp);
+                output::out.pos = op;
                 const int outcome = yy_get_next_buffer();
+                op = output::out.pos;
                 bp = g.yy_token_start;
                 cp = g.yy_c_buf_p;
                 last = bp + last_offset;
@@ -95,24 +217,25 @@ template <class I> struct engine {
                 if (I::wrap()) {
                     g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
                     if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
-                    return 0;
+                    return false;
                 }
+                op = output::out.pos;
                 break; // more input follows: the token cycle asks the source again
             }
             if (rule == 0) continue; // only after a wrap hook that reports more input
             char *end = bp + (last - bp);
-            g.yy_hold_char = *end;
-            *end = '\0';
             g.yy_c_buf_p = end;
-            I::set_token(bp, static_cast<int>(end - bp));
-            g.actions[rule]();
+            settle(op, bp, end, rule);
+            return true;
         }
     }
 
     static void begin(int condition) { g.yy_start = condition; }
     static int start_condition() { return g.yy_start; }
 
-    static void echo() { output::write(I::token_text(), static_cast<std::size_t>(I::token_length())); }
+    static void echo() {
+        output::write(I::token_text(), static_cast<std::size_t>(I::token_length()));
+    }
 
     // The refill step: moves the open token to the front of the buffer and
     // appends what the input source delivers behind it.
@@ -196,7 +319,8 @@ template <class I> struct engine {
     }
 
     static void restart(FILE *file) {
-        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        if (g.yy_current_buffer == nullptr)
+            g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
         init_buffer(g.yy_current_buffer, file);
         load_buffer_state();
     }
@@ -211,7 +335,8 @@ template <class I> struct engine {
             output::flush();
             std::size_t n = 0;
             int c = '*';
-            while (n < max && (c = std::getc(in)) != EOF && c != '\n') buf[n++] = static_cast<char>(c);
+            while (n < max && (c = std::getc(in)) != EOF && c != '\n')
+                buf[n++] = static_cast<char>(c);
             if (c == '\n') buf[n++] = static_cast<char>(c);
             if (c == EOF && std::ferror(in)) yy_fatal_error("input in scanner failed");
             return n;
@@ -241,8 +366,10 @@ template <class I> struct engine {
         if (I::out() == nullptr) I::out() = stdout;
         output::bind(I::out());
         if (g.built_from != &I::rules()) build();
-        if (g.yy_current_buffer == nullptr) g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
-        else init_buffer(g.yy_current_buffer, I::in()); // kept by reset(): bind it as if new
+        if (g.yy_current_buffer == nullptr)
+            g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
+        else
+            init_buffer(g.yy_current_buffer, I::in()); // kept by reset(): bind it as if new
         load_buffer_state();
     }
 
@@ -251,8 +378,12 @@ template <class I> struct engine {
     static void build() {
         const rule_set &rules = I::rules();
         build_dfa(rules, g.tables);
-        g.actions.fill(&no_action);
-        for (const rule &r : rules.rules) g.actions[r.number] = r.act ? r.act : &echo;
+        build_programs(rules, g.actions);
+        // Rule numbers without a rule: the internal check of the token cycle.
+        for (int n = static_cast<int>(rules.rules.size()) + 1; n <= max_rules; ++n)
+            g.actions.by_rule[n].act = &no_action;
+        g.actions.by_rule[0].act = &no_action;
+        build_stream(rules, g.tables, g.actions, g.stream);
         g.built_from = &rules;
     }
 
@@ -266,8 +397,10 @@ template <class I> struct engine {
         } else {
             const std::uint64_t s = b->yy_buf_size;
             std::uint64_t bigger = 2 * s;
-            if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0) bigger = s + s / 8;
-            if (bigger > INT32_MAX - 2) yy_fatal_error("fatal error - scanner input buffer overflow");
+            if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0)
+                bigger = s + s / 8;
+            if (bigger > INT32_MAX - 2)
+                yy_fatal_error("fatal error - scanner input buffer overflow");
             auto *p = static_cast<char *>(std::realloc(b->yy_ch_buf, bigger + 2));
             if (p == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
             b->yy_ch_buf = p;

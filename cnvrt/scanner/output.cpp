@@ -19,7 +19,9 @@ bool exit_hook_set = false;
     _exit(2);
 }
 
-void at_exit() { flush(); }
+void at_exit() {
+    flush();
+}
 
 FILE *sink() {
     if (out.sink == nullptr) bind(stdout);

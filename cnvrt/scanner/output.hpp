@@ -55,6 +55,8 @@ inline char *reserve(std::size_t n) {
     if (static_cast<std::size_t>(out.end - out.pos) < n) drain();
     return out.pos;
 }
-inline void commit(char *new_pos) { out.pos = new_pos; }
+inline void commit(char *new_pos) {
+    out.pos = new_pos;
+}
 
 } // namespace cnvrt::output

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -14,7 +15,9 @@ namespace cnvrt::scanner {
 struct byte_set {
     std::array<std::uint64_t, 4> bits{};
 
-    constexpr bool has(unsigned value) const { return (bits[(value >> 6) & 3] >> (value & 63)) & 1u; }
+    constexpr bool has(unsigned value) const {
+        return (bits[(value >> 6) & 3] >> (value & 63)) & 1u;
+    }
     constexpr byte_set &add(unsigned value) {
         bits[(value >> 6) & 3] |= std::uint64_t{1} << (value & 63);
         return *this;
@@ -22,19 +25,23 @@ struct byte_set {
     constexpr bool empty() const { return (bits[0] | bits[1] | bits[2] | bits[3]) == 0; }
     constexpr int size() const {
         int n = 0;
-        for (unsigned v = 0; v < 256; ++v) n += has(v);
+        for (unsigned v = 0; v < 256; ++v)
+            n += has(v);
         return n;
     }
     friend constexpr byte_set operator|(byte_set a, const byte_set &b) {
-        for (int i = 0; i < 4; ++i) a.bits[i] |= b.bits[i];
+        for (int i = 0; i < 4; ++i)
+            a.bits[i] |= b.bits[i];
         return a;
     }
     friend constexpr byte_set operator&(byte_set a, const byte_set &b) {
-        for (int i = 0; i < 4; ++i) a.bits[i] &= b.bits[i];
+        for (int i = 0; i < 4; ++i)
+            a.bits[i] &= b.bits[i];
         return a;
     }
     friend constexpr byte_set operator~(byte_set a) {
-        for (auto &w : a.bits) w = ~w;
+        for (auto &w : a.bits)
+            w = ~w;
         return a;
     }
     friend constexpr bool operator==(const byte_set &, const byte_set &) = default;
@@ -43,18 +50,24 @@ struct byte_set {
 // The bytes lo..hi, both included.
 constexpr byte_set bytes(unsigned lo, unsigned hi) {
     byte_set s;
-    for (unsigned v = lo; v <= hi; ++v) s.add(v);
+    for (unsigned v = lo; v <= hi; ++v)
+        s.add(v);
     return s;
 }
 
 // One byte, written as a character ('@') or a code (0xE8).
-constexpr byte_set lit(int value) { return byte_set{}.add(static_cast<unsigned>(value) & 0xFF); }
-constexpr byte_set lit(char value) { return lit(static_cast<int>(static_cast<unsigned char>(value))); }
+constexpr byte_set lit(int value) {
+    return byte_set{}.add(static_cast<unsigned>(value) & 0xFF);
+}
+constexpr byte_set lit(char value) {
+    return lit(static_cast<int>(static_cast<unsigned char>(value)));
+}
 
 // The characters of a string literal.
 constexpr byte_set chars(const char *text) {
     byte_set s;
-    for (; *text; ++text) s.add(static_cast<unsigned char>(*text));
+    for (; *text; ++text)
+        s.add(static_cast<unsigned char>(*text));
     return s;
 }
 
@@ -70,7 +83,9 @@ struct item {
 };
 
 // The notation "X+": one or more bytes of X.
-constexpr item plus(const byte_set &s) { return item{s, true}; }
+constexpr item plus(const byte_set &s) {
+    return item{s, true};
+}
 
 inline constexpr int max_items = 4;
 
@@ -87,26 +102,131 @@ struct pattern {
 
 using action = void (*)();
 
+// An action given as data: the bytes it writes, in order, each a literal or
+// a table look-up of one token byte, optionally followed by the token's
+// bytes from some index on, and optionally a start condition to enter. The
+// engine turns it into tables when it starts, so that running it costs a
+// few loads and one fixed-size store, with no call and no branch per byte.
+using code_map = unsigned (*)(unsigned byte); // a token byte -> the byte written
+
+struct out_item {
+    enum kind_t : std::uint8_t { literal, code, marks, tail, enter };
+    kind_t kind = literal;
+    int value = 0; // literal: the byte; code, tail: token index; marks: +1/-1;
+                   // enter: the start condition
+    code_map map = nullptr;
+    constexpr out_item() = default;
+    constexpr out_item(kind_t k, int v, code_map m = nullptr) : kind(k), value(v), map(m) {}
+    // A literal byte, written as a character ('a') or a code (0xE8).
+    constexpr out_item(char c) : value(static_cast<unsigned char>(c)) {}
+    constexpr out_item(int code) : value(code & 0xFF) {}
+    constexpr out_item(unsigned char code) : value(code) {}
+};
+
+// map(token byte k), taken modulo 256.
+constexpr out_item code(int k, code_map map) {
+    return {out_item::code, k, map};
+}
+// The token byte k itself.
+constexpr unsigned same_byte(unsigned b) {
+    return b;
+}
+constexpr out_item byte_at(int k) {
+    return code(k, &same_byte);
+}
+// Adds (token length - 1) to the byte written just before, or subtracts it:
+// the run of mark letters after the first byte of the token.
+inline constexpr out_item plus_marks{out_item::marks, +1};
+inline constexpr out_item minus_marks{out_item::marks, -1};
+// The token's bytes from index k to its end.
+constexpr out_item tail(int k) {
+    return {out_item::tail, k};
+}
+// Makes `condition` current from the next token on.
+constexpr out_item enter(int condition) {
+    return {out_item::enter, condition};
+}
+
+inline constexpr int max_fixed_output = 8; // bytes of literals and look-ups per rule
+inline constexpr int max_out_items = 10;
+
+struct emit_spec {
+    std::array<out_item, max_out_items> items{};
+    int count = 0;
+};
+
+template <class... Items> constexpr emit_spec emit(Items... items) {
+    static_assert(sizeof...(items) <= max_out_items, "too many output items");
+    emit_spec e;
+    ((e.items[e.count++] = out_item(items)), ...);
+    return e;
+}
+
+// The checks on an emitted output: at most max_fixed_output bytes besides the
+// tail, look-ups of the first three token bytes, marks only after the last
+// fixed byte, the tail last.
+constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
+    int fixed = 0;
+    bool tail_seen = false;
+    for (int i = 0; i < e.count; ++i) {
+        const out_item &it = e.items[i];
+        if (tail_seen && it.kind != out_item::enter) return false;
+        switch (it.kind) {
+        case out_item::literal:
+            ++fixed;
+            break;
+        case out_item::code:
+            if (it.value < 0 || it.value >= pattern_length || it.value > 2) return false;
+            ++fixed;
+            break;
+        case out_item::marks:
+            if (fixed == 0 || (it.value != 1 && it.value != -1)) return false;
+            for (int j = i + 1; j < e.count; ++j) // the marks change the last fixed byte
+                if (e.items[j].kind == out_item::literal || e.items[j].kind == out_item::code)
+                    return false;
+            break;
+        case out_item::tail:
+            if (it.value < 0 || it.value >= pattern_length) return false;
+            tail_seen = true;
+            break;
+        case out_item::enter:
+            if (it.value < 0 || it.value >= 4) return false;
+            break;
+        }
+    }
+    return fixed <= max_fixed_output;
+}
+
 // Start conditions are small numbers; a rule names the ones it is active in
 // as a bit mask.
 inline constexpr int INITIAL = 0;
 inline constexpr int max_conditions = 4;
-constexpr unsigned in(int condition) { return 1u << condition; }
+constexpr unsigned in(int condition) {
+    return 1u << condition;
+}
 inline constexpr unsigned all_conditions = (1u << max_conditions) - 1;
 
 struct rule {
     int number;
     unsigned conditions; // bit mask: in(INITIAL) | in(...)
     pattern pat;
-    action act; // nullptr: ECHO, the action of the default rule
+    action act;      // nullptr: the output in `out`, or ECHO for the default rule
+    emit_spec out{}; // the action as data, when `act` is nullptr
+    bool has_out = false;
 
-    constexpr rule(int n, unsigned c, pattern p, action a) : number(n), conditions(c), pat(p), act(a) {}
+    constexpr rule(int n, unsigned c, pattern p, action a)
+        : number(n), conditions(c), pat(p), act(a) {}
+    constexpr rule(int n, unsigned c, pattern p, emit_spec e)
+        : number(n), conditions(c), pat(p), act(nullptr), out(e), has_out(true) {}
     // A rule set with INITIAL alone leaves the condition out.
     constexpr rule(int n, pattern p, action a) : rule(n, in(INITIAL), p, a) {}
+    constexpr rule(int n, pattern p, emit_spec e) : rule(n, in(INITIAL), p, e) {}
 };
 
 // The default rule: any single byte, every start condition, ECHO.
-constexpr rule default_rule(int number) { return rule{number, all_conditions, {any_byte}, nullptr}; }
+constexpr rule default_rule(int number) {
+    return rule{number, all_conditions, {any_byte}, nullptr};
+}
 
 struct rule_set {
     std::span<const rule> rules;
@@ -126,10 +246,13 @@ constexpr bool numbered_without_gaps(std::span<const rule> rules) {
 constexpr bool default_rule_last(std::span<const rule> rules) {
     if (rules.empty()) return false;
     const rule &last = rules.back();
-    if (last.act != nullptr || last.conditions != all_conditions || last.pat.length != 1) return false;
+    if (last.act != nullptr || last.conditions != all_conditions || last.pat.length != 1)
+        return false;
     if (last.pat.items[0].plus || !(last.pat.items[0].set == any_byte)) return false;
+    if (last.has_out) return false;
     for (std::size_t i = 0; i + 1 < rules.size(); ++i)
-        if (rules[i].act == nullptr) return false; // only the default rule echoes by itself
+        if (rules[i].act == nullptr && !rules[i].has_out)
+            return false; // only the default rule echoes by itself
     return true;
 }
 
@@ -140,6 +263,11 @@ constexpr bool patterns_well_formed(std::span<const rule> rules, int conditions)
         for (int i = 0; i < r.pat.length; ++i)
             if (r.pat.items[i].set.empty()) return false;
         if ((r.conditions & declared) == 0) return false;
+        if (r.has_out && !emit_well_formed(r.out, r.pat.length)) return false;
+        if (r.has_out)
+            for (int i = 0; i < r.out.count; ++i)
+                if (r.out.items[i].kind == out_item::enter && r.out.items[i].value >= conditions)
+                    return false;
     }
     return true;
 }
