@@ -70,7 +70,8 @@ template <class I> struct engine {
             // not take itself.
             const char *const base = g.stream.records.data();
             const std::uint32_t *const column_offset = g.stream.column_offset.data();
-            const char *cp = g.yy_c_buf_p;
+            char *const pass_start = g.yy_c_buf_p;
+            const char *cp = pass_start;
             const char *tok = cp;
             std::uint32_t s = g.stream.start[g.yy_start];
             char *ostart = op;
@@ -132,6 +133,10 @@ template <class I> struct engine {
                 output::out.pos = op;
                 output::drain();
                 op = output::out.pos;
+                // A token longer than one pass can take never ends inside
+                // the fast loop: the token cycle takes it.
+                if (bp != pass_start) continue;
+                if (!one_token(op)) return 0;
                 continue;
             }
             // A NUL byte (the end of the held bytes or NUL data), or a token
