@@ -30,7 +30,9 @@
 #include "cnvrt/scanner/scanner.hpp"
 
 const cnvrt::scanner::rule_set *yy_rules = &cnvrt::iscii_to_roman::rules;
-int yywrap() { return 1; }
+int yywrap() {
+    return 1;
+}
 
 namespace {
 

@@ -33,6 +33,12 @@ void check_folder(const std::string &program, const std::string &folder) {
 
 } // namespace
 
-TEST(golden, iscii_to_roman) { check_folder(iscii_to_roman(), "iscii_to_roman"); }
-TEST(golden, roman_to_iscii) { check_folder(roman_to_iscii(), "roman_to_iscii"); }
-TEST(golden, rs_look_ahead) { check_folder(rs_look_ahead(), "rs_look_ahead"); }
+TEST(golden, iscii_to_roman) {
+    check_folder(iscii_to_roman(), "iscii_to_roman");
+}
+TEST(golden, roman_to_iscii) {
+    check_folder(roman_to_iscii(), "roman_to_iscii");
+}
+TEST(golden, rs_look_ahead) {
+    check_folder(rs_look_ahead(), "rs_look_ahead");
+}

@@ -19,35 +19,41 @@ static_assert(sizeof(map) == 75 && map[74] == '\0');
 
 // E(x): the letter of ISCII code x. Every rule looks up only codes inside
 // the table (checked below), and arithmetic on codes wraps at 256.
-constexpr char E(unsigned code) { return map[(code & 0xFF) - 0xA1]; }
+constexpr char E(unsigned code) {
+    return map[(code & 0xFF) - 0xA1];
+}
 
 inline constexpr byte_set I_LETTER = bytes('A', 'Z') | bytes('a', 'z');
 inline constexpr byte_set I_MODIFIER = bytes(0xA1, 0xA3);
-inline constexpr byte_set I_VOWEL = bytes(0xA4, 0xAA) | lit(0xAC) | lit(0xAD) | lit(0xB0) | lit(0xB1);
+inline constexpr byte_set I_VOWEL =
+    bytes(0xA4, 0xAA) | lit(0xAC) | lit(0xAD) | lit(0xB0) | lit(0xB1);
 inline constexpr byte_set I_VOWEL_V = lit(0xAB) | lit(0xAF);
 inline constexpr byte_set I_VOWEL_Y = lit(0xAE) | lit(0xB2);
 inline constexpr byte_set I_CONSONANT =
     bytes(0xB3, 0xC6) | bytes(0xC8, 0xCD) | lit(0xCF) | lit(0xD1) | bytes(0xD4, 0xD8);
 inline constexpr byte_set I_CONSONANT_Y = lit(0xC7) | lit(0xCE) | lit(0xD0) | lit(0xD2);
 inline constexpr byte_set I_CONSONANT_YY = lit(0xD3);
-inline constexpr byte_set I_SIGN = bytes(0xDA, 0xDF) | lit(0xE1) | lit(0xE2) | lit(0xE5) | lit(0xE6);
+inline constexpr byte_set I_SIGN =
+    bytes(0xDA, 0xDF) | lit(0xE1) | lit(0xE2) | lit(0xE5) | lit(0xE6);
 inline constexpr byte_set I_SIGN_V = lit(0xE0) | lit(0xE4);
 inline constexpr byte_set I_SIGN_Y = lit(0xE3) | lit(0xE7);
 inline constexpr byte_set AT = lit('@');
 inline constexpr byte_set HALANT = lit(0xE8);
 inline constexpr byte_set NUKTA = lit(0xE9);
-inline constexpr byte_set I_OTHER = ~(I_LETTER | I_MODIFIER | I_VOWEL | I_VOWEL_V | I_VOWEL_Y |
-                                      I_CONSONANT | I_CONSONANT_Y | I_CONSONANT_YY | I_SIGN |
-                                      I_SIGN_V | I_SIGN_Y | AT | HALANT | NUKTA);
+inline constexpr byte_set I_OTHER =
+    ~(I_LETTER | I_MODIFIER | I_VOWEL | I_VOWEL_V | I_VOWEL_Y | I_CONSONANT | I_CONSONANT_Y |
+      I_CONSONANT_YY | I_SIGN | I_SIGN_V | I_SIGN_Y | AT | HALANT | NUKTA);
 
 namespace checks {
 constexpr bool each_byte_in_one_class() {
-    const byte_set classes[] = {I_LETTER,    I_MODIFIER,    I_VOWEL,        I_VOWEL_V, I_VOWEL_Y,
-                                I_CONSONANT, I_CONSONANT_Y, I_CONSONANT_YY, I_SIGN,    I_SIGN_V,
-                                I_SIGN_Y,    AT,            HALANT,         NUKTA,     I_OTHER};
+    const byte_set classes[] = {I_LETTER,  I_MODIFIER,  I_VOWEL,       I_VOWEL_V,
+                                I_VOWEL_Y, I_CONSONANT, I_CONSONANT_Y, I_CONSONANT_YY,
+                                I_SIGN,    I_SIGN_V,    I_SIGN_Y,      AT,
+                                HALANT,    NUKTA,       I_OTHER};
     for (unsigned b = 0; b < 256; ++b) {
         int n = 0;
-        for (const byte_set &c : classes) n += c.has(b);
+        for (const byte_set &c : classes)
+            n += c.has(b);
         if (n != 1) return false;
     }
     return true;

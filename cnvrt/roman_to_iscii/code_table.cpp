@@ -5,8 +5,10 @@ namespace {
 
 constexpr std::array<unsigned char, 125> make_map() {
     std::array<unsigned char, 125> m{};
-    for (int k = 0; k <= 64; ++k) m[k] = static_cast<unsigned char>('0' + k % 10);
-    for (int k = 91; k <= 96; ++k) m[k] = ' ';
+    for (int k = 0; k <= 64; ++k)
+        m[k] = static_cast<unsigned char>('0' + k % 10);
+    for (int k = 91; k <= 96; ++k)
+        m[k] = ' ';
     m[123] = ' ';
     m[124] = 0x00;
     // clang-format off

@@ -8,10 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bytes.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
 #include "cnvrt/scanner/output.hpp"
-#include "bytes.hpp"
 #include "model.hpp"
 
 namespace {

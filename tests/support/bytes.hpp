@@ -25,7 +25,8 @@ inline std::string hex(std::string_view bytes) {
 // Bytes written as a list of numbers: b({0xB3, 0xE8}).
 inline std::string b(std::initializer_list<int> codes) {
     std::string s;
-    for (int c : codes) s += static_cast<char>(c);
+    for (int c : codes)
+        s += static_cast<char>(c);
     return s;
 }
 

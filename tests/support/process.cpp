@@ -14,10 +14,18 @@
 
 namespace cnvrt::test {
 
-std::string iscii_to_roman() { return CNVRT_ISCII_TO_ROMAN; }
-std::string roman_to_iscii() { return CNVRT_ROMAN_TO_ISCII; }
-std::string rs_look_ahead() { return CNVRT_RS_LOOK_AHEAD; }
-std::string data_dir() { return CNVRT_TEST_DATA; }
+std::string iscii_to_roman() {
+    return CNVRT_ISCII_TO_ROMAN;
+}
+std::string roman_to_iscii() {
+    return CNVRT_ROMAN_TO_ISCII;
+}
+std::string rs_look_ahead() {
+    return CNVRT_RS_LOOK_AHEAD;
+}
+std::string data_dir() {
+    return CNVRT_TEST_DATA;
+}
 
 namespace {
 
@@ -63,7 +71,8 @@ void move_to(int fd, int target) {
         break;
     }
     move_to(err_write, 2);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int fd = 3; fd < 1024; ++fd)
+        close(fd);
     if (o.address_space) {
         rlimit r{*o.address_space, *o.address_space};
         setrlimit(RLIMIT_AS, &r);
@@ -98,7 +107,8 @@ run_result run(const std::string &program, const run_options &o) {
         in_fd = -1;
     }
     fcntl(in_fd, F_SETFL, O_NONBLOCK);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout_seconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout_seconds);
     char chunk[65536];
     while (out_fd >= 0 || err_fd >= 0) {
         if (in_fd >= 0 && written == o.input.size()) {
@@ -125,7 +135,8 @@ run_result run(const std::string &program, const run_options &o) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == in_fd) {
                 const ssize_t w = write(in_fd, o.input.data() + written, o.input.size() - written);
-                if (w > 0) written += static_cast<std::size_t>(w);
+                if (w > 0)
+                    written += static_cast<std::size_t>(w);
                 else if (w < 0 && errno != EAGAIN) { // the program stopped reading
                     close(in_fd);
                     in_fd = -1;

@@ -13,8 +13,8 @@ namespace cnvrt::test {
 enum class output_to { pipe, dev_full, closed, early_closing_reader };
 
 struct run_options {
-    std::string input;                          // written to a pipe on standard input
-    std::optional<std::string> stdin_path;      // or standard input opened on this path
+    std::string input;                     // written to a pipe on standard input
+    std::optional<std::string> stdin_path; // or standard input opened on this path
     output_to stdout_to = output_to::pipe;
     std::optional<unsigned long> address_space; // RLIMIT_AS in bytes
     int timeout_seconds = 30;

@@ -1,4 +1,6 @@
 // The default wrap hook: at the end of input no further input follows.
 #include "cnvrt/scanner/scanner.hpp"
 
-int yywrap() { return 1; }
+int yywrap() {
+    return 1;
+}
