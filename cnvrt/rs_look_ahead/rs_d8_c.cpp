@@ -64,6 +64,9 @@ struct rs_instance {
     // Only the default input source reads the terminal flag; asking the
     // system for it at every keystroke would cost a call per input byte.
     static constexpr bool tests_terminal = false;
+    // A keystroke string is one or two bytes: a pass of the fast loop would
+    // end at once at the end of the string.
+    static constexpr bool fast_loop = false;
     static FILE *&in() { return rsin; }
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {

@@ -5,6 +5,12 @@
 //   static constexpr bool tests_terminal; binding a stream asks whether it is
 //                                         a terminal (only the default input
 //                                         source reads that answer)
+//   static constexpr bool fast_loop;      tokens go through the fast loop; an
+//                                         instance whose input comes a byte
+//                                         or two per call, where setting up
+//                                         a pass costs more than it saves,
+//                                         leaves it out and runs the token
+//                                         cycle alone
 //   static FILE *&in(), *&out();          the input and output streams
 //   static void set_token(char *, int);   publishes the token to the actions
 //   static const char *token_text();      the token as the actions see it
@@ -63,6 +69,11 @@ template <class I> struct engine {
         // it goes back to the output block before anything else may write,
         // flush or end the program.
         char *op = output::out.pos;
+        if constexpr (!I::fast_loop) {
+            while (one_token(op)) {
+            }
+            return 0;
+        }
         for (;;) {
             // The fast loop: one transition per byte through the stream of
             // states, writing each token's fixed output after every byte
