@@ -37,14 +37,26 @@ static_assert(K_CONS.size() == 36 && K_VOWEL.size() == 11);
 // as roman_to_iscii reads it, not a control byte 0x35 below 'Q'.
 constexpr byte_set K_PAIR_VOWEL = chars("AEIOUeiouq");
 
+// The length of a string in a three-byte keystroke array.
+std::size_t length(const char (&s)[3]) {
+    std::size_t n = 0;
+    while (n < 2 && s[n] != '\0')
+        ++n;
+    return n;
+}
+
 void append(unsigned code) {
-    const std::size_t n = std::strlen(buffer1);
+    const std::size_t n = length(buffer1);
     if (n + 1 >= sizeof buffer1) return; // a keystroke string gives at most two bytes
     buffer1[n] = static_cast<char>(code & 0xFF);
     buffer1[n + 1] = '\0';
 }
-unsigned c() { return static_cast<unsigned char>(rstext[0]); }
-unsigned v() { return static_cast<unsigned char>(rstext[1]); }
+unsigned c() {
+    return static_cast<unsigned char>(rstext[0]);
+}
+unsigned v() {
+    return static_cast<unsigned char>(rstext[1]);
+}
 
 constexpr rule rows[] = {
     // #  pattern                 output / effect
@@ -87,23 +99,41 @@ using rs_engine = scanner::engine<rs_instance>;
 
 const scanner::rule_set rules{rows, 1, {}};
 
-void reset_scanner() { rs_engine::reset(); }
+void reset_scanner() {
+    rs_engine::reset();
+}
 
 } // namespace cnvrt::rs_look_ahead
 
 using cnvrt::rs_look_ahead::rs_engine;
 
 std::size_t rs_string_input(char *buf, std::size_t max) {
-    const std::size_t n = std::strlen(buffer);
-    if (n > 0 && n < max) std::memcpy(buf, buffer, n + 1);
+    const std::size_t n = cnvrt::rs_look_ahead::length(buffer);
+    if (n > 0 && n < max)
+        for (std::size_t i = 0; i <= n; ++i)
+            buf[i] = buffer[i];
     buffer[0] = '\0';
     return n < max ? n : 0;
 }
 
-int rswrap() { return 1; }
-int rslex() { return rs_engine::lex(); }
-void rsrestart(FILE *input_file) { rs_engine::restart(input_file); }
-YY_BUFFER_STATE rs_create_buffer(FILE *file, int size) { return rs_engine::create_buffer(file, size); }
-void rs_init_buffer(YY_BUFFER_STATE b, FILE *file) { rs_engine::init_buffer(b, file); }
-void rs_flush_buffer(YY_BUFFER_STATE b) { rs_engine::flush_buffer(b); }
-void rs_load_buffer_state() { rs_engine::load_buffer_state(); }
+int rswrap() {
+    return 1;
+}
+int rslex() {
+    return rs_engine::lex();
+}
+void rsrestart(FILE *input_file) {
+    rs_engine::restart(input_file);
+}
+YY_BUFFER_STATE rs_create_buffer(FILE *file, int size) {
+    return rs_engine::create_buffer(file, size);
+}
+void rs_init_buffer(YY_BUFFER_STATE b, FILE *file) {
+    rs_engine::init_buffer(b, file);
+}
+void rs_flush_buffer(YY_BUFFER_STATE b) {
+    rs_engine::flush_buffer(b);
+}
+void rs_load_buffer_state() {
+    rs_engine::load_buffer_state();
+}
