@@ -83,7 +83,12 @@ struct rs_instance {
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
-        std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
+        // Tokens here are one or two bytes: a copy by bytes beats the call.
+        if (length <= 2)
+            for (int i = 0; i <= length; ++i)
+                rstext[i] = start[i];
+        else
+            std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
         rsleng = length;
     }
     static const char *token_text() { return rstext; }

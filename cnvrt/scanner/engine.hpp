@@ -284,13 +284,16 @@ template <class I> struct engine {
             outcome = EOB_ACT_LAST_MATCH;
             b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
         }
+        // Through locals: a store of a byte may alias any field, which
+        // would make every field be loaded again after it.
         buf = b->yy_ch_buf;
-        g.yy_n_chars = static_cast<std::int32_t>(m + count);
-        b->yy_n_chars = g.yy_n_chars;
-        buf[g.yy_n_chars] = '\0';
-        buf[g.yy_n_chars + 1] = '\0';
+        const auto n = static_cast<std::int32_t>(m + count);
+        g.yy_n_chars = n;
+        b->yy_n_chars = n;
         g.yy_token_start = buf;
         g.yy_c_buf_p = buf + m;
+        buf[n] = '\0';
+        buf[n + 1] = '\0';
         return outcome;
     }
 
@@ -317,21 +320,23 @@ template <class I> struct engine {
 
     static void flush_buffer(YY_BUFFER_STATE b) {
         if (b == nullptr) return;
+        char *const buf = b->yy_ch_buf;
         b->yy_n_chars = 0;
-        b->yy_ch_buf[0] = '\0';
-        b->yy_ch_buf[1] = '\0';
-        b->yy_buf_pos = b->yy_ch_buf;
+        b->yy_buf_pos = buf;
         b->yy_at_bol = 1;
         b->yy_buffer_status = YY_BUFFER_NEW;
+        buf[0] = '\0';
+        buf[1] = '\0';
         if (b == g.yy_current_buffer) load_buffer_state();
     }
 
     static void load_buffer_state() {
         YY_BUFFER_STATE b = g.yy_current_buffer;
+        char *const pos = b->yy_buf_pos;
         g.yy_n_chars = b->yy_n_chars;
-        g.yy_token_start = g.yy_c_buf_p = b->yy_buf_pos;
+        g.yy_token_start = g.yy_c_buf_p = pos;
         I::in() = b->yy_input_file;
-        g.yy_hold_char = *g.yy_c_buf_p;
+        g.yy_hold_char = *pos;
     }
 
     static void restart(FILE *file) {
