@@ -58,12 +58,19 @@ unsigned v() {
     return static_cast<unsigned char>(rstext[1]);
 }
 
+// The code-table entry of the token's byte. Rules 1, 3 and 4 share this one
+// function (for rule 4 the byte is 'a'), so that the call of the action has
+// fewer targets to predict.
+void append_entry() {
+    append(map[c()]);
+}
+
 constexpr rule rows[] = {
     // #  pattern                 output / effect
-    {1, {K_CONS}, [] { append(map[c()]); }},
+    {1, {K_CONS}, append_entry},
     {2, {lit('_')}, [] { append(0xE8); }}, // halant
-    {3, {K_VOWEL}, [] { append(map[c()]); }},
-    {4, {lit('a')}, [] { append(map['a']); }},
+    {3, {K_VOWEL}, append_entry},
+    {4, {lit('a')}, append_entry}, // map['a']
     {5, {lit('a'), K_PAIR_VOWEL}, [] { append(map[v()] - sign_to_vowel); }},
     {6, {K_NOT_NL}, [] { append(c()); }},
     default_rule(7), // ECHO to rsout: only ever the newline
@@ -83,10 +90,11 @@ struct rs_instance {
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
-        // Tokens here are one or two bytes: a copy by bytes beats the call.
+        // Tokens here are one or two bytes: a fixed copy of three beats the
+        // call. For a one-byte token the third byte is one past its NUL,
+        // still inside the scan buffer (its two end markers follow the data).
         if (length <= 2)
-            for (int i = 0; i <= length; ++i)
-                rstext[i] = start[i];
+            std::memcpy(rstext, start, 3);
         else
             std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
         rsleng = length;
