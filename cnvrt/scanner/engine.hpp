@@ -202,7 +202,10 @@ template <class I> struct engine {
             const char *last = bp;
             int rule = 0;
             for (;;) {
-                advance(t, row, cp, last, rule);
+                // At a NUL byte there is nothing to advance over; a token
+                // cycle that starts at the end of the held bytes (every one
+                // of rs_look_ahead's strings) goes straight to the refill.
+                if (*cp != '\0') advance(t, row, cp, last, rule);
                 if (*cp != '\0') break; // a byte that continues no match
                 YY_BUFFER_STATE b = g.yy_current_buffer;
                 if (b->yy_buffer_status == YY_BUFFER_NEW) {
