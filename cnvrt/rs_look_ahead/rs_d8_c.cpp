@@ -37,21 +37,40 @@ static_assert(K_CONS.size() == 36 && K_VOWEL.size() == 11);
 // as roman_to_iscii reads it, not a control byte 0x35 below 'Q'.
 constexpr byte_set K_PAIR_VOWEL = chars("AEIOUeiouq");
 
+// The length of a string in a three-byte keystroke array.
+std::size_t length(const char (&s)[3]) {
+    std::size_t n = 0;
+    while (n < 2 && s[n] != '\0')
+        ++n;
+    return n;
+}
+
 void append(unsigned code) {
-    const std::size_t n = std::strlen(buffer1);
+    const std::size_t n = length(buffer1);
     if (n + 1 >= sizeof buffer1) return; // a keystroke string gives at most two bytes
     buffer1[n] = static_cast<char>(code & 0xFF);
     buffer1[n + 1] = '\0';
 }
-unsigned c() { return static_cast<unsigned char>(rstext[0]); }
-unsigned v() { return static_cast<unsigned char>(rstext[1]); }
+unsigned c() {
+    return static_cast<unsigned char>(rstext[0]);
+}
+unsigned v() {
+    return static_cast<unsigned char>(rstext[1]);
+}
+
+// The code-table entry of the token's byte. Rules 1, 3 and 4 share this one
+// function (for rule 4 the byte is 'a'), so that the call of the action has
+// fewer targets to predict.
+void append_entry() {
+    append(map[c()]);
+}
 
 constexpr rule rows[] = {
     // #  pattern                 output / effect
-    {1, {K_CONS}, [] { append(map[c()]); }},
+    {1, {K_CONS}, append_entry},
     {2, {lit('_')}, [] { append(0xE8); }}, // halant
-    {3, {K_VOWEL}, [] { append(map[c()]); }},
-    {4, {lit('a')}, [] { append(map['a']); }},
+    {3, {K_VOWEL}, append_entry},
+    {4, {lit('a')}, append_entry}, // map['a']
     {5, {lit('a'), K_PAIR_VOWEL}, [] { append(map[v()] - sign_to_vowel); }},
     {6, {K_NOT_NL}, [] { append(c()); }},
     default_rule(7), // ECHO to rsout: only ever the newline
@@ -64,11 +83,20 @@ struct rs_instance {
     // Only the default input source reads the terminal flag; asking the
     // system for it at every keystroke would cost a call per input byte.
     static constexpr bool tests_terminal = false;
+    // A keystroke string is one or two bytes: a pass of the fast loop would
+    // end at once at the end of the string.
+    static constexpr bool fast_loop = false;
     static FILE *&in() { return rsin; }
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
-        std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
+        // Tokens here are one or two bytes: a fixed copy of three beats the
+        // call. For a one-byte token the third byte is one past its NUL,
+        // still inside the scan buffer (its two end markers follow the data).
+        if (length <= 2)
+            std::memcpy(rstext, start, 3);
+        else
+            std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
         rsleng = length;
     }
     static const char *token_text() { return rstext; }
@@ -84,23 +112,41 @@ using rs_engine = scanner::engine<rs_instance>;
 
 const scanner::rule_set rules{rows, 1, {}};
 
-void reset_scanner() { rs_engine::reset(); }
+void reset_scanner() {
+    rs_engine::reset();
+}
 
 } // namespace cnvrt::rs_look_ahead
 
 using cnvrt::rs_look_ahead::rs_engine;
 
 std::size_t rs_string_input(char *buf, std::size_t max) {
-    const std::size_t n = std::strlen(buffer);
-    if (n > 0 && n < max) std::memcpy(buf, buffer, n + 1);
+    const std::size_t n = cnvrt::rs_look_ahead::length(buffer);
+    if (n > 0 && n < max)
+        for (std::size_t i = 0; i <= n; ++i)
+            buf[i] = buffer[i];
     buffer[0] = '\0';
     return n < max ? n : 0;
 }
 
-int rswrap() { return 1; }
-int rslex() { return rs_engine::lex(); }
-void rsrestart(FILE *input_file) { rs_engine::restart(input_file); }
-YY_BUFFER_STATE rs_create_buffer(FILE *file, int size) { return rs_engine::create_buffer(file, size); }
-void rs_init_buffer(YY_BUFFER_STATE b, FILE *file) { rs_engine::init_buffer(b, file); }
-void rs_flush_buffer(YY_BUFFER_STATE b) { rs_engine::flush_buffer(b); }
-void rs_load_buffer_state() { rs_engine::load_buffer_state(); }
+int rswrap() {
+    return 1;
+}
+int rslex() {
+    return rs_engine::lex();
+}
+void rsrestart(FILE *input_file) {
+    rs_engine::restart(input_file);
+}
+YY_BUFFER_STATE rs_create_buffer(FILE *file, int size) {
+    return rs_engine::create_buffer(file, size);
+}
+void rs_init_buffer(YY_BUFFER_STATE b, FILE *file) {
+    rs_engine::init_buffer(b, file);
+}
+void rs_flush_buffer(YY_BUFFER_STATE b) {
+    rs_engine::flush_buffer(b);
+}
+void rs_load_buffer_state() {
+    rs_engine::load_buffer_state();
+}

@@ -5,6 +5,12 @@
 //   static constexpr bool tests_terminal; binding a stream asks whether it is
 //                                         a terminal (only the default input
 //                                         source reads that answer)
+//   static constexpr bool fast_loop;      tokens go through the fast loop; an
+//                                         instance whose input comes a byte
+//                                         or two per call, where setting up
+//                                         a pass costs more than it saves,
+//                                         leaves it out and runs the token
+//                                         cycle alone
 //   static FILE *&in(), *&out();          the input and output streams
 //   static void set_token(char *, int);   publishes the token to the actions
 //   static const char *token_text();      the token as the actions see it
@@ -63,6 +69,11 @@ template <class I> struct engine {
         // it goes back to the output block before anything else may write,
         // flush or end the program.
         char *op = output::out.pos;
+        if constexpr (!I::fast_loop) {
+            while (one_token(op)) {
+            }
+            return 0;
+        }
         for (;;) {
             // The fast loop: one transition per byte through the stream of
             // states, writing each token's fixed output after every byte
@@ -191,7 +202,10 @@ template <class I> struct engine {
             const char *last = bp;
             int rule = 0;
             for (;;) {
-                advance(t, row, cp, last, rule);
+                // At a NUL byte there is nothing to advance over; a token
+                // cycle that starts at the end of the held bytes (every one
+                // of rs_look_ahead's strings) goes straight to the refill.
+                if (*cp != '\0') advance(t, row, cp, last, rule);
                 if (*cp != '\0') break; // a byte that continues no match
                 YY_BUFFER_STATE b = g.yy_current_buffer;
                 if (b->yy_buffer_status == YY_BUFFER_NEW) {
@@ -273,13 +287,16 @@ template <class I> struct engine {
             outcome = EOB_ACT_LAST_MATCH;
             b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
         }
+        // Through locals: a store of a byte may alias any field, which
+        // would make every field be loaded again after it.
         buf = b->yy_ch_buf;
-        g.yy_n_chars = static_cast<std::int32_t>(m + count);
-        b->yy_n_chars = g.yy_n_chars;
-        buf[g.yy_n_chars] = '\0';
-        buf[g.yy_n_chars + 1] = '\0';
+        const auto n = static_cast<std::int32_t>(m + count);
+        g.yy_n_chars = n;
+        b->yy_n_chars = n;
         g.yy_token_start = buf;
         g.yy_c_buf_p = buf + m;
+        buf[n] = '\0';
+        buf[n + 1] = '\0';
         return outcome;
     }
 
@@ -306,21 +323,23 @@ template <class I> struct engine {
 
     static void flush_buffer(YY_BUFFER_STATE b) {
         if (b == nullptr) return;
+        char *const buf = b->yy_ch_buf;
         b->yy_n_chars = 0;
-        b->yy_ch_buf[0] = '\0';
-        b->yy_ch_buf[1] = '\0';
-        b->yy_buf_pos = b->yy_ch_buf;
+        b->yy_buf_pos = buf;
         b->yy_at_bol = 1;
         b->yy_buffer_status = YY_BUFFER_NEW;
+        buf[0] = '\0';
+        buf[1] = '\0';
         if (b == g.yy_current_buffer) load_buffer_state();
     }
 
     static void load_buffer_state() {
         YY_BUFFER_STATE b = g.yy_current_buffer;
+        char *const pos = b->yy_buf_pos;
         g.yy_n_chars = b->yy_n_chars;
-        g.yy_token_start = g.yy_c_buf_p = b->yy_buf_pos;
+        g.yy_token_start = g.yy_c_buf_p = pos;
         I::in() = b->yy_input_file;
-        g.yy_hold_char = *g.yy_c_buf_p;
+        g.yy_hold_char = *pos;
     }
 
     static void restart(FILE *file) {

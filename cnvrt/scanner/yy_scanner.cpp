@@ -14,6 +14,7 @@ namespace {
 struct yy_instance {
     static constexpr bool fixed_buffer = false;
     static constexpr bool tests_terminal = true;
+    static constexpr bool fast_loop = true;
     static FILE *&in() { return yyin; }
     static FILE *&out() { return yyout; }
     static void set_token(char *start, int length) {
