@@ -23,7 +23,8 @@ int main(int, char **) {
             // A failed read is not the end of the input.
             yy_fatal_error("input in scanner failed");
         }
-        for (ssize_t i = 0; i < n; ++i) sub_rs(block[i]);
+        for (ssize_t i = 0; i < n; ++i)
+            sub_rs(block[i]);
     }
     return 0;
 }
