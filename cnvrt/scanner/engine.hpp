@@ -144,14 +144,11 @@ template <class I> struct engine {
                 output::out.pos = op;
                 output::drain();
                 op = output::out.pos;
-                // A token longer than one pass can take never ends inside
-                // the fast loop: the token cycle takes it.
                 if (bp != pass_start) continue;
-                if (!one_token(op)) return 0;
-                continue;
             }
-            // A NUL byte (the end of the held bytes or NUL data), or a token
-            // that needs going back: the token cycle takes one token.
+            // A NUL byte (the end of the held bytes or NUL data), a token
+            // that needs going back, or a token longer than one pass can
+            // take: the token cycle takes one token.
             if (!one_token(op)) return 0;
         }
     }

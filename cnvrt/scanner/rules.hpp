@@ -34,11 +34,6 @@ struct byte_set {
             a.bits[i] |= b.bits[i];
         return a;
     }
-    friend constexpr byte_set operator&(byte_set a, const byte_set &b) {
-        for (int i = 0; i < 4; ++i)
-            a.bits[i] &= b.bits[i];
-        return a;
-    }
     friend constexpr byte_set operator~(byte_set a) {
         for (auto &w : a.bits)
             w = ~w;
