@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cnvrt/scanner/rules.hpp"
 
@@ -61,6 +62,11 @@ struct rule_program {
     std::int8_t tail_from = -1;                   // the tail's first token byte; -1: none
     std::int8_t enter = -1;                       // the condition entered; -1: none
     action act = nullptr;                         // a procedural action instead
+    // Each fixed byte as the rule states it: a literal (`from` -1) or a
+    // look-up of token byte `from` through `map`.
+    std::array<std::int8_t, max_fixed_output> from{};
+    std::array<std::uint8_t, max_fixed_output> literal{};
+    std::array<code_map, max_fixed_output> map{};
 };
 
 struct programs {
@@ -70,34 +76,56 @@ struct programs {
 };
 
 // The automaton of all start conditions as one stream of states, for the
-// scanner's fast loop, which takes one transition per input byte and never
-// restarts per token: in a state whose rule settles the token at a byte
-// that continues no match, that byte's transition leads straight to the
-// next token's state in the condition that the rule leaves current, with
-// the boundary bit set. Each state's record carries the fixed output of
-// its rule, which the loop writes, provisionally, after every byte.
-// Transitions the loop does not take itself are -1: on a NUL byte, out of a
-// state that matches no rule (the token needs going back), and out of a
-// state whose rule has a procedural action or a tail.
-struct stream_state {
-    std::array<const std::uint64_t *, 3> piece; // by token byte, as in rule_program
-    std::int32_t rule;                          // 0: the bytes match no rule
-    std::uint8_t length;                        // fixed output bytes
-    std::uint8_t mark_shift;                    // bit position of the byte the marks change
-    std::int8_t mark_factor;
-    std::uint8_t condition;
-    // followed by one std::int32_t per joint byte class: a byte offset of
-    // the next record, bit 0 the boundary bit, or -1
+// scanner's fast loop, which takes one step per input byte and never
+// restarts per token: in a state whose rule settles the token at a byte that
+// continues no match, that byte's step leads straight to the next token's
+// state in the condition that the rule leaves current, as a boundary step.
+//
+// The loop keeps the open token's fixed output in one 8-byte word and
+// stores it after every byte (a longer match overwrites it). A step changes
+// the word as (word & keep) + delta: it keeps the bytes that the new state's
+// rule takes over from the old one (look-ups of earlier token bytes), sets
+// the literals and the look-up of the byte just read, and counts a further
+// mark into the marked byte. A boundary step keeps nothing and first moves
+// the output position past the token it ends (`advance` bytes).
+//
+// Steps the loop does not take itself have no next state: on a NUL byte, out
+// of a state that matches no rule (the token needs going back) or whose rule
+// has a procedural action or a tail, and into a state whose output the word
+// cannot be brought to by one step. The token cycle takes those tokens.
+struct stream_step {
+    std::uint64_t keep;
+    std::uint64_t delta;
+    const stream_step *next; // the next state's steps, by byte; nullptr: the loop stops
+    std::uint32_t advance;
+    std::uint32_t boundary; // 1: the byte starts a new token
 };
-static_assert(sizeof(stream_state) == 32);
+static_assert(sizeof(stream_step) == 32);
 
-inline constexpr std::size_t max_stream_bytes =
-    max_conditions * max_states * (sizeof(stream_state) + 4 * max_columns);
+struct stream_state {
+    std::int32_t rule = 0;      // 0: the bytes match no rule
+    std::int32_t row = 0;       // the state's row in its condition's automaton
+    std::int32_t condition = 0; // the condition the state belongs to
+    // A token whose output the loop writes in part before it ends (a tail
+    // that can grow without end) has stored_before + its length bytes of it
+    // in front of the word.
+    bool run = false;
+    std::int32_t stored_before = 0;
+    std::uint8_t length = 0;         // bytes in the word
+    std::uint8_t next_condition = 0; // current once the token has ended
+    bool ends_at_once = false;       // no byte continues the token, which the loop ends
+};
+
+inline constexpr int steps_per_state = 256;
 
 struct stream_table {
-    std::array<std::uint32_t, 256> column_offset{};    // byte -> offset of its cell in a record
-    std::array<std::uint32_t, max_conditions> start{}; // record offset of each start state
-    alignas(8) std::array<char, max_stream_bytes> records{};
+    std::vector<stream_step> steps;   // steps_per_state per state
+    std::vector<stream_state> states; // by state number
+    std::array<const stream_step *, max_conditions> start{};
+
+    const stream_state &state_of(const stream_step *s) const {
+        return states[static_cast<std::size_t>(s - steps.data()) / steps_per_state];
+    }
 };
 
 void build_stream(const rule_set &rules, const dfa &d, const programs &p, stream_table &out);

@@ -75,66 +75,45 @@ template <class I> struct engine {
             return 0;
         }
         for (;;) {
-            // The fast loop: one transition per byte through the stream of
-            // states, writing each token's fixed output after every byte
-            // (a longer match overwrites it), until a byte that it does
-            // not take itself.
-            const char *const base = g.stream.records.data();
-            const std::uint32_t *const column_offset = g.stream.column_offset.data();
+            // The fast loop: one step per byte through the stream of
+            // states, storing the open token's output word after every
+            // byte (a longer match overwrites it), until a byte that it
+            // does not take itself.
             char *const pass_start = g.yy_c_buf_p;
             const char *cp = pass_start;
             const char *tok = cp;
-            std::uint32_t s = g.stream.start[g.yy_start];
-            char *ostart = op;
-            char *oend = op;
+            const stream_step *s = g.stream.start[g.yy_start];
+            std::uint64_t word = 0;
             // Each byte writes at most max_fixed_output bytes past the
             // output so far.
             const char *const stop =
                 cp + (output::out.end - op - max_fixed_output) / max_fixed_output;
             while (cp < stop) {
-                std::int32_t e;
-                std::memcpy(&e, base + s + column_offset[static_cast<unsigned char>(*cp)],
-                            sizeof e);
-                if (e < 0) break;
-                s = static_cast<std::uint32_t>(e) & ~1u;
-                // At a boundary the token starts here and its output where the
-                // last one ended. Selected by masks, not by a branch: whether a
-                // byte starts a token is what the branch predictor can't know.
-                const std::uintptr_t boundary = 0 - static_cast<std::uintptr_t>(e & 1);
-                tok = reinterpret_cast<const char *>(
-                    (reinterpret_cast<std::uintptr_t>(cp) & boundary) |
-                    (reinterpret_cast<std::uintptr_t>(tok) & ~boundary));
-                ostart += (oend - ostart) & static_cast<std::ptrdiff_t>(boundary);
+                const stream_step &st = s[static_cast<unsigned char>(*cp)];
+                if (st.next == nullptr) break;
+                op += st.advance;
+                // Whether a byte starts a token is what a branch predictor
+                // can't know: a select, not a branch.
+                tok = st.boundary ? cp : tok;
+                word = (word & st.keep) + st.delta;
+                std::memcpy(op, &word, sizeof word);
+                s = st.next;
                 ++cp;
-                const stream_state &r = *reinterpret_cast<const stream_state *>(base + s);
-                const auto *u = reinterpret_cast<const unsigned char *>(tok);
-                std::uint64_t word = r.piece[0][u[0]] | r.piece[1][u[1]] | r.piece[2][u[2]];
-                if constexpr (std::endian::native == std::endian::little) {
-                    // The marks change the last fixed byte; a carry goes past it.
-                    const int marks = static_cast<int>(cp - tok) - 1;
-                    word += static_cast<std::uint64_t>((r.mark_factor * marks) & 0xFF)
-                            << r.mark_shift;
-                } else if (r.mark_factor != 0) {
-                    const int marks = static_cast<int>(cp - tok) - 1;
-                    const std::uint64_t old = (word >> r.mark_shift) & 0xFF;
-                    const std::uint64_t changed =
-                        (old + static_cast<std::uint64_t>(r.mark_factor * marks)) & 0xFF;
-                    word =
-                        (word & ~(std::uint64_t{0xFF} << r.mark_shift)) | (changed << r.mark_shift);
-                }
-                std::memcpy(ostart, &word, sizeof word);
-                oend = ostart + r.length;
             }
             // The open token [tok, cp) is in state s; its provisional output
-            // starts at ostart.
-            const stream_state &r = *reinterpret_cast<const stream_state *>(base + s);
-            op = ostart;
+            // starts at op, or in front of it when part of it is stored.
+            const stream_state &r = g.stream.state_of(s);
+            if (r.run) op -= r.stored_before + (cp - tok);
             g.yy_start = r.condition;
             char *bp = g.yy_c_buf_p + (tok - g.yy_c_buf_p);
             g.yy_c_buf_p = bp;
-            if (cp < stop && *cp != '\0' && r.rule != 0 && cp != tok) {
+            if (cp < stop && *cp != '\0' && r.rule != 0 && cp != tok &&
+                g.tables.by_condition[r.condition]
+                        .rows[r.row + g.tables.by_condition[r.condition]
+                                          .column_of[static_cast<unsigned char>(*cp)]] < 0) {
                 // The token ends here and its rule needs more than the fast
-                // loop does: a tail or a procedural action.
+                // loop does: a procedural action, or an output it can't
+                // follow.
                 char *end = bp + (cp - tok);
                 g.yy_c_buf_p = end;
                 settle(op, bp, end, r.rule);
@@ -147,8 +126,9 @@ template <class I> struct engine {
                 if (bp != pass_start) continue;
             }
             // A NUL byte (the end of the held bytes or NUL data), a token
-            // that needs going back, or a token longer than one pass can
-            // take: the token cycle takes one token.
+            // that needs going back, one whose output the fast loop can't
+            // follow, or a token longer than one pass can take: the token
+            // cycle takes one token.
             if (!one_token(op)) return 0;
         }
     }
@@ -404,7 +384,7 @@ template <class I> struct engine {
         for (int n = static_cast<int>(rules.rules.size()) + 1; n <= max_rules; ++n)
             g.actions.by_rule[n].act = &no_action;
         g.actions.by_rule[0].act = &no_action;
-        build_stream(rules, g.tables, g.actions, g.stream);
+        if constexpr (I::fast_loop) build_stream(rules, g.tables, g.actions, g.stream);
         g.built_from = &rules;
     }
 
