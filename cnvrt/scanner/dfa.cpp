@@ -479,6 +479,18 @@ void build_stream(const rule_set &rules, const dfa &d, const programs &progs, st
             }
         }
     }
+    for (unsigned b = 1; b < 256; ++b) {
+        int after = -1;
+        bool same = true;
+        for (std::size_t i = 0; i < total && same; ++i) {
+            const stream_step &st = out.steps[i * steps_per_state + b];
+            if (st.next == nullptr) continue; // the pass ends before the byte
+            const stream_state &to = out.state_of(st.next);
+            same = to.ends_at_once && (after < 0 || after == to.next_condition);
+            after = to.next_condition;
+        }
+        out.sync[b] = same && after >= 0 ? static_cast<std::uint8_t>(after + 1) : 0;
+    }
 }
 
 match longest_match(const dfa &d, int condition, const char *bytes, std::size_t n) {

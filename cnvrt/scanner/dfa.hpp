@@ -122,6 +122,9 @@ struct stream_table {
     std::vector<stream_step> steps;   // steps_per_state per state
     std::vector<stream_state> states; // by state number
     std::array<const stream_step *, max_conditions> start{};
+    // By byte: 1 + the condition that every token after it starts in, when
+    // from every state the byte ends its token with it, 0 otherwise.
+    std::array<std::uint8_t, 256> sync{};
 
     const stream_state &state_of(const stream_step *s) const {
         return states[static_cast<std::size_t>(s - steps.data()) / steps_per_state];

@@ -24,6 +24,7 @@
 // would be. The automaton comes from the rule rows at the first call.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -45,6 +46,11 @@ namespace cnvrt::scanner {
 inline constexpr int EOB_ACT_CONTINUE_SCAN = 0; // more input
 inline constexpr int EOB_ACT_END_OF_FILE = 1;   // end of input, no token open
 inline constexpr int EOB_ACT_LAST_MATCH = 2;    // end of input inside a token
+
+// The fast loop cuts passes of at least this many bytes in two, at a byte
+// found at most max_cut_search bytes after the middle.
+inline constexpr std::ptrdiff_t min_split = 256;
+inline constexpr std::ptrdiff_t max_cut_search = 1024;
 
 template <class I> struct engine {
     // ---- The engine's state: one scanner per program, held here alone. ----
@@ -80,26 +86,16 @@ template <class I> struct engine {
             // byte (a longer match overwrites it), until a byte that it
             // does not take itself.
             char *const pass_start = g.yy_c_buf_p;
-            const char *cp = pass_start;
-            const char *tok = cp;
-            const stream_step *s = g.stream.start[g.yy_start];
-            std::uint64_t word = 0;
+            lane l{pass_start, pass_start, g.stream.start[g.yy_start], 0, op};
             // Each byte writes at most max_fixed_output bytes past the
-            // output so far.
+            // output so far; a second lane needs that much room again.
             const char *const stop =
-                cp + (output::out.end - op - max_fixed_output) / max_fixed_output;
-            while (cp < stop) {
-                const stream_step &st = s[static_cast<unsigned char>(*cp)];
-                if (st.next == nullptr) break;
-                op += st.advance;
-                // Whether a byte starts a token is what a branch predictor
-                // can't know: a select, not a branch.
-                tok = st.boundary ? cp : tok;
-                word = (word & st.keep) + st.delta;
-                std::memcpy(op, &word, sizeof word);
-                s = st.next;
-                ++cp;
-            }
+                l.cp + (output::out.end - op - 2 * max_fixed_output) / max_fixed_output;
+            two_lanes(l, stop);
+            const char *const cp = l.cp;
+            const char *const tok = l.tok;
+            const stream_step *const s = l.s;
+            op = l.op;
             // The open token [tok, cp) is in state s; its provisional output
             // starts at op, or in front of it when part of it is stored.
             const stream_state &r = g.stream.state_of(s);
@@ -131,6 +127,75 @@ template <class I> struct engine {
             // cycle takes one token.
             if (!one_token(op)) return 0;
         }
+    }
+
+    // One pass of the fast loop over some bytes: the next byte, the open
+    // token, the state, the output word and where it is stored.
+    struct lane {
+        const char *cp;
+        const char *tok;
+        const stream_step *s;
+        std::uint64_t word;
+        char *op;
+    };
+
+    // Takes the byte at l.cp; false when the fast loop does not take it.
+    [[gnu::always_inline]] static bool take(lane &l) {
+        const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
+        if (st.next == nullptr) return false;
+        l.op += st.advance;
+        // Whether a byte starts a token is what a branch predictor can't
+        // know: a select, not a branch.
+        l.tok = st.boundary ? l.cp : l.tok;
+        l.word = (l.word & st.keep) + st.delta;
+        std::memcpy(l.op, &l.word, sizeof l.word);
+        l.s = st.next;
+        ++l.cp;
+        return true;
+    }
+
+    [[gnu::always_inline]] static void run(lane &l, const char *end) {
+        while (l.cp < end && take(l)) {
+        }
+    }
+
+    // A pass up to `stop` (or the first byte the loop does not take). Each
+    // step waits for the state that the step before it loaded, so a long
+    // pass is cut in two at a byte after which every token starts in the
+    // same condition, and the halves go through the loop side by side, the
+    // second one's output some way behind the first's, moved up to it when
+    // the first half is done.
+    static void two_lanes(lane &l, const char *stop) {
+        const char *const held = g.yy_current_buffer->yy_ch_buf + g.yy_n_chars;
+        const char *const limit = held < stop ? held : stop;
+        const std::ptrdiff_t size = limit - l.cp;
+        const char *cut = nullptr;
+        if (size >= min_split) {
+            const char *p = l.cp + size / 2;
+            const char *const last = std::min(limit - 1, p + max_cut_search);
+            while (p < last && g.stream.sync[static_cast<unsigned char>(*p)] == 0)
+                ++p;
+            if (p < last) cut = p + 1;
+        }
+        if (cut == nullptr) {
+            run(l, stop);
+            return;
+        }
+        const int condition = g.stream.sync[static_cast<unsigned char>(cut[-1])] - 1;
+        char *const behind = l.op + max_fixed_output * (cut - l.cp + 1);
+        lane m{cut, cut, g.stream.start[condition], 0, behind};
+        for (std::ptrdiff_t n = std::min(cut - l.cp, limit - cut); n > 0; --n) {
+            if (!take(l)) return; // the second half is taken again later
+            if (!take(m)) break;  // the second half ends early; the first goes on
+        }
+        run(l, cut);
+        if (l.cp != cut) return;
+        // The first half's last token ends at the cut, and its output with it.
+        char *const joined = l.op + g.stream.state_of(l.s).length;
+        std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
+        m.op = joined + (m.op - behind);
+        l = m;
+        run(l, stop);
     }
 
     // Runs rule `rule` on the token [bp, end).
