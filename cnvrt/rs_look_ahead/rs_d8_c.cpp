@@ -86,6 +86,8 @@ struct rs_instance {
     // A keystroke string is one or two bytes: a pass of the fast loop would
     // end at once at the end of the string.
     static constexpr bool fast_loop = false;
+    // The string in `buffer`, which the source empties.
+    static constexpr bool one_string = true;
     static FILE *&in() { return rsin; }
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {

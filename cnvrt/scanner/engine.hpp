@@ -11,6 +11,14 @@
 //                                         a pass costs more than it saves,
 //                                         leaves it out and runs the token
 //                                         cycle alone
+//   static constexpr bool one_string;     each call's input is what the
+//                                         source delivers at its first read
+//                                         (a short string), and the source
+//                                         has nothing more until the next
+//                                         call: the call reads once, takes
+//                                         the tokens and ends the input
+//                                         without the refills of the token
+//                                         cycle
 //   static FILE *&in(), *&out();          the input and output streams
 //   static void set_token(char *, int);   publishes the token to the actions
 //   static const char *token_text();      the token as the actions see it
@@ -70,6 +78,19 @@ template <class I> struct engine {
     static inline globals g;
 
     static int lex() {
+        if constexpr (I::one_string) {
+            // Kept apart from the rest, so that a call that takes this way
+            // alone does not set up for all of it.
+            if (!g.yy_init) {
+                char *op = output::out.pos;
+                if (one_string(op)) return 0;
+                output::out.pos = op;
+            }
+        }
+        return lex_cycle();
+    }
+
+    [[gnu::noinline]] static int lex_cycle() {
         if (g.yy_init) start_up();
         // The output position lives in a register while tokens are matched;
         // it goes back to the output block before anything else may write,
@@ -127,6 +148,52 @@ template <class I> struct engine {
             // cycle takes one token.
             if (!one_token(op)) return 0;
         }
+    }
+
+    // The call of a scanner whose input comes as one string per call.
+    // Does what the token cycle would do with it: the read at the first
+    // refill, the tokens (each settled at the end of the string with the
+    // match so far, since the source has no more), the end of input. False
+    // when the scan buffer is not as an end of input leaves it, or the wrap
+    // hook reports more input: the token cycle goes on from there.
+    static bool one_string(char *&op) {
+        YY_BUFFER_STATE b = g.yy_current_buffer;
+        char *const buf = b->yy_ch_buf;
+        if (b->yy_buffer_status != YY_BUFFER_NEW || g.yy_c_buf_p != buf || b->yy_n_chars != 0)
+            return false;
+        b->yy_input_file = I::in();
+        b->yy_buffer_status = YY_BUFFER_NORMAL;
+        std::size_t room = b->yy_buf_size - 1;
+        if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
+        output::out.pos = op;
+        const std::size_t count = I::read(buf, room);
+        op = output::out.pos;
+        const auto n = static_cast<std::int32_t>(count);
+        g.yy_n_chars = n;
+        b->yy_n_chars = n;
+        buf[n] = '\0';
+        buf[n + 1] = '\0';
+        const char *const end = buf + n;
+        for (char *bp = buf; bp < end; bp = g.yy_c_buf_p) {
+            const dfa_table &t = g.tables.by_condition[g.yy_start];
+            std::int32_t row = t.start;
+            const char *cp = bp;
+            const char *last = bp;
+            int rule = 0;
+            do
+                advance(t, row, cp, last, rule);
+            while (cp < end && *cp == '\0' && advance_nul(t, row, cp, last, rule));
+            if (rule == 0) no_action(); // the default rule matches every byte
+            char *const e = bp + (last - bp);
+            g.yy_c_buf_p = e;
+            settle(op, bp, e, rule);
+        }
+        output::out.pos = op;
+        restart(I::in());
+        if (!I::wrap()) return false;
+        g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
+        if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
+        return true;
     }
 
     // One pass of the fast loop over some bytes: the next byte, the open

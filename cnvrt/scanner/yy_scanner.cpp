@@ -15,6 +15,7 @@ struct yy_instance {
     static constexpr bool fixed_buffer = false;
     static constexpr bool tests_terminal = true;
     static constexpr bool fast_loop = true;
+    static constexpr bool one_string = false;
     static FILE *&in() { return yyin; }
     static FILE *&out() { return yyout; }
     static void set_token(char *start, int length) {
