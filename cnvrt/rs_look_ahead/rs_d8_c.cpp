@@ -92,13 +92,16 @@ struct rs_instance {
     static FILE *&out() { return rsout; }
     static void set_token(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
-        // Tokens here are one or two bytes: a fixed copy of three beats the
-        // call. For a one-byte token the third byte is one past its NUL,
-        // still inside the scan buffer (its two end markers follow the data).
-        if (length <= 2)
-            std::memcpy(rstext, start, 3);
-        else
+        // Tokens here are one or two bytes, copied a byte at a time: the
+        // scanner has just stored the NUL behind the token, and a wider
+        // load across it would wait for that store.
+        if (length <= 2) {
+            rstext[0] = start[0];
+            rstext[1] = length == 2 ? start[1] : '\0';
+            rstext[2] = '\0';
+        } else {
             std::memcpy(rstext, start, static_cast<std::size_t>(length) + 1);
+        }
         rsleng = length;
     }
     static const char *token_text() { return rstext; }
@@ -124,9 +127,12 @@ using cnvrt::rs_look_ahead::rs_engine;
 
 std::size_t rs_string_input(char *buf, std::size_t max) {
     const std::size_t n = cnvrt::rs_look_ahead::length(buffer);
-    if (n > 0 && n < max)
-        for (std::size_t i = 0; i <= n; ++i)
-            buf[i] = buffer[i];
+    if (n > 0 && n < max) {
+        // A byte at a time (see sub_rs), with the NUL.
+        buf[0] = buffer[0];
+        if (n == 2) buf[1] = buffer[1];
+        buf[n] = '\0';
+    }
     buffer[0] = '\0';
     return n < max ? n : 0;
 }

@@ -189,7 +189,12 @@ template <class I> struct engine {
             settle(op, bp, e, rule);
         }
         output::out.pos = op;
-        restart(I::in());
+        // As restart(I::in()) would; when the buffer is bound to that stream
+        // already, binding it anew loads its state, once.
+        if (b == g.yy_current_buffer && b->yy_input_file == I::in())
+            init_buffer(b, I::in());
+        else
+            restart(I::in());
         if (!I::wrap()) return false;
         g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
         if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
