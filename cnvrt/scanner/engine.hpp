@@ -107,14 +107,14 @@ template <class I> struct engine {
             // byte (a longer match overwrites it), until a byte that it
             // does not take itself.
             char *const pass_start = g.yy_c_buf_p;
-            lane l{pass_start, pass_start, g.stream.start[g.yy_start], 0, op};
+            lane l{pass_start, g.stream.start[g.yy_start], 0, op, pass_start, g.yy_start};
             // Each byte writes at most max_fixed_output bytes past the
             // output so far; a second lane needs that much room again.
             const char *const stop =
                 l.cp + (output::out.end - op - 2 * max_fixed_output) / max_fixed_output;
             two_lanes(l, stop);
             const char *const cp = l.cp;
-            const char *const tok = l.tok;
+            const char *const tok = token_start(l);
             const stream_step *const s = l.s;
             op = l.op;
             // The open token [tok, cp) is in state s; its provisional output
@@ -201,14 +201,16 @@ template <class I> struct engine {
         return true;
     }
 
-    // One pass of the fast loop over some bytes: the next byte, the open
-    // token, the state, the output word and where it is stored.
+    // One pass of the fast loop over some bytes: the next byte, the state,
+    // the output word and where it is stored; and where and in which
+    // condition the pass started, a token boundary.
     struct lane {
         const char *cp;
-        const char *tok;
         const stream_step *s;
         std::uint64_t word;
         char *op;
+        const char *from;
+        int condition;
     };
 
     // Takes the byte at l.cp; false when the fast loop does not take it.
@@ -216,9 +218,6 @@ template <class I> struct engine {
         const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
         if (st.next == nullptr) return false;
         l.op += st.advance;
-        // Whether a byte starts a token is what a branch predictor can't
-        // know: a select, not a branch.
-        l.tok = st.boundary ? l.cp : l.tok;
         l.word = (l.word & st.keep) + st.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
         l.s = st.next;
@@ -229,6 +228,28 @@ template <class I> struct engine {
     [[gnu::always_inline]] static void run(lane &l, const char *end) {
         while (l.cp < end && take(l)) {
         }
+    }
+
+    // Where the open token of a lane starts. The loop does not keep it
+    // (it would cost a select per byte); it is found by going the steps
+    // again from behind the last byte before it that ends every token, or
+    // from where the lane started.
+    static const char *token_start(const lane &l) {
+        // The byte before the open token's last one at most: the last byte
+        // may end the token, but the token is still open.
+        const char *q = l.cp > l.from ? l.cp - 1 : l.cp;
+        while (q > l.from && g.stream.sync[static_cast<unsigned char>(q[-1])] == 0)
+            --q;
+        const int condition =
+            q == l.from ? l.condition : g.stream.sync[static_cast<unsigned char>(q[-1])] - 1;
+        const stream_step *s = g.stream.start[condition];
+        const char *tok = q;
+        for (const char *p = q; p < l.cp; ++p) {
+            const stream_step &st = s[static_cast<unsigned char>(*p)];
+            if (st.boundary) tok = p;
+            s = st.next;
+        }
+        return tok;
     }
 
     // A pass up to `stop` (or the first byte the loop does not take). Each
@@ -255,7 +276,7 @@ template <class I> struct engine {
         }
         const int condition = g.stream.sync[static_cast<unsigned char>(cut[-1])] - 1;
         char *const behind = l.op + max_fixed_output * (cut - l.cp + 1);
-        lane m{cut, cut, g.stream.start[condition], 0, behind};
+        lane m{cut, g.stream.start[condition], 0, behind, cut, condition};
         for (std::ptrdiff_t n = std::min(cut - l.cp, limit - cut); n > 0; --n) {
             if (!take(l)) return; // the second half is taken again later
             if (!take(m)) break;  // the second half ends early; the first goes on
