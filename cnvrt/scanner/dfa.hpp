@@ -87,12 +87,15 @@ struct programs {
 // rule takes over from the old one (look-ups of earlier token bytes), sets
 // the literals and the look-up of the byte just read, and counts a further
 // mark into the marked byte. A boundary step keeps nothing and first moves
-// the output position past the token it ends (`advance` bytes).
+// the output position past the token it ends (`advance` bytes). A tail that
+// can grow without end is stored as it grows: its steps move the output
+// position past all of the token's output but the last byte, which the word
+// holds.
 //
 // Steps the loop does not take itself have no next state: on a NUL byte, out
 // of a state that matches no rule (the token needs going back) or whose rule
-// has a procedural action or a tail, and into a state whose output the word
-// cannot be brought to by one step. The token cycle takes those tokens.
+// has a procedural action, and into a state whose output the word cannot be
+// brought to by one step. The token cycle takes those tokens.
 struct stream_step {
     std::uint64_t keep;
     std::uint64_t delta;

@@ -209,6 +209,21 @@ TEST(output, long_inputs_every_way) {
     }
 }
 
+// Without a byte that ends every token the fast loop can't cut a pass, and
+// the start of the token open at its end is found from the pass's start.
+TEST(output, long_inputs_without_a_cut) {
+    std::vector<std::string> words;
+    for (const std::string &w : shape_words)
+        if (w.find_first_of(" \n>") == std::string::npos) words.push_back(w);
+    std::mt19937 rng(31);
+    for (int i = 0; i < 10; ++i) {
+        const std::string input = random_text(rng, words, 5000 + rng() % 20000);
+        const std::string want = interpreted(shapes, input);
+        ASSERT_EQ(scanned(shapes, input, whole), want) << i;
+        ASSERT_EQ(scanned(shapes, input, 1 + rng() % 5000), want) << i;
+    }
+}
+
 // The two converters' rule sets: whole, long passes are cut in two and go
 // through the loop side by side; a byte per refill, every token goes through
 // the token cycle. Both must give the same bytes.
