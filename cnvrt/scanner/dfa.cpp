@@ -301,30 +301,40 @@ bool exact(depth_set d) {
     return std::popcount(d) == 1 && d != (depth_set{1} << depth_cap);
 }
 
+// The output of rule `r` for a token of `n` bytes as a fixed shape: its
+// fixed bytes, then the tail bytes, which must fit the word.
+shape fixed_layout(const rule_program &r, int n) {
+    shape s;
+    s.rule = &r;
+    s.kind = shape::fixed;
+    const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
+    s.length = r.length + tail;
+    for (int at = 0; at < r.length; ++at) {
+        s.from[at] = r.from[at];
+        s.literal[at] = r.literal[at];
+        s.map[at] = r.map[at];
+    }
+    for (int j = 0; j < tail; ++j) {
+        s.from[r.length + j] = r.tail_from + j;
+        s.map[r.length + j] = &same_byte;
+    }
+    if (r.mark_factor != 0) {
+        s.mark_at = r.mark_at;
+        s.mark_factor = r.mark_factor;
+    }
+    return s;
+}
+
 shape shape_of(const programs &p, int rule, depth_set d) {
     shape s;
     if (rule == 0 || p.by_rule[rule].act != nullptr) return s;
     const rule_program &r = p.by_rule[rule];
-    s.rule = &r;
     const int n = std::countr_zero(d); // bytes of the token (the least, if not exact)
     const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
-    if (r.tail_from < 0 || (exact(d) && r.length + tail <= max_fixed_output)) {
-        s.kind = shape::fixed;
-        s.length = r.length + tail;
-        for (int at = 0; at < r.length; ++at) {
-            s.from[at] = r.from[at];
-            s.literal[at] = r.literal[at];
-            s.map[at] = r.map[at];
-        }
-        for (int j = 0; j < tail; ++j) {
-            s.from[r.length + j] = r.tail_from + j;
-            s.map[r.length + j] = &same_byte;
-        }
-        if (r.mark_factor != 0) {
-            s.mark_at = r.mark_at;
-            s.mark_factor = r.mark_factor;
-        }
-    } else if (r.mark_factor == 0) {
+    if (r.tail_from < 0 || (exact(d) && r.length + tail <= max_fixed_output))
+        return fixed_layout(r, n);
+    if (r.mark_factor == 0) {
+        s.rule = &r;
         s.kind = shape::run;
         s.length = 1;
     }
@@ -363,16 +373,9 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
         if (!known || from.kind != shape::fixed) return {false};
         const int stored = to.rule->length + (i - to.rule->tail_from);
         if (stored > from.length || from.mark_at >= 0) return {false};
-        for (int at = 0; at < stored; ++at) {
-            const bool tail = at >= to.rule->length;
-            const bool same =
-                tail ? from.from[at] == to.rule->tail_from + (at - to.rule->length) &&
-                           from.map[at] == &same_byte
-                     : from.from[at] == to.rule->from[at] &&
-                           (to.rule->from[at] < 0 ? from.literal[at] == to.rule->literal[at]
-                                                  : from.map[at] == to.rule->map[at]);
-            if (!same) return {false};
-        }
+        const shape before = fixed_layout(*to.rule, i); // the run's output so far
+        for (int at = 0; at < stored; ++at)
+            if (!same_item(from, at, before, at)) return {false};
         c.advance = static_cast<std::uint32_t>(stored);
         c.delta = placed(b, 0);
         return c;
