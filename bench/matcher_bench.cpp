@@ -1,7 +1,7 @@
 // Microbenchmarks of the engine without process start-up and without the
 // costs of reading and writing files:
 //
-//   match/<program>  the automaton alone: build_dfa from the program's rows,
+//   match/<program>  the automaton alone: build_automaton from the program's rows,
 //                    then cut an in-memory text into tokens with
 //                    longest_match, every token in INITIAL;
 //   scan/<program>   the whole scanner with the program's actions, reading
@@ -25,7 +25,7 @@
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
-#include "cnvrt/scanner/dfa.hpp"
+#include "cnvrt/scanner/automaton.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 
@@ -65,8 +65,8 @@ const std::string &roman_text() {
 
 void match(benchmark::State &state, const cnvrt::scanner::rule_set &rules,
            const std::string &text) {
-    static auto tables = std::make_unique<cnvrt::scanner::dfa>();
-    cnvrt::scanner::build_dfa(rules, *tables);
+    static auto tables = std::make_unique<cnvrt::scanner::automaton>();
+    if (!cnvrt::scanner::build_automaton(rules, *tables)) std::exit(1);
     const char *const end = text.data() + text.size(); // a NUL follows
     std::size_t tokens = 0;
     for (auto _ : state) {

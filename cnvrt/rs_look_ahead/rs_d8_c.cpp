@@ -10,6 +10,7 @@
 #include "cnvrt/roman_to_iscii/code_table.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
 #include "cnvrt/scanner/engine.hpp"
+#include "cnvrt/scanner/output.hpp"
 
 char rstext[YYLMAX];
 int rsleng = 0;
@@ -79,18 +80,15 @@ static_assert(std::size(rows) == 7);
 static_assert(scanner::well_formed(rows, 1));
 
 struct rs_instance {
-    static constexpr bool fixed_buffer = true;
-    // Only the default input source reads the terminal flag; asking the
-    // system for it at every keystroke would cost a call per input byte.
-    static constexpr bool tests_terminal = false;
-    // A keystroke string is one or two bytes: a pass of the fast loop would
-    // end at once at the end of the string.
-    static constexpr bool fast_loop = false;
-    // The string in `buffer`, which the source empties.
-    static constexpr bool one_string = true;
+    // A keystroke string is one or two bytes: there is no run of tokens for
+    // an accelerator to take.
+    using accelerator = scanner::no_accelerator;
+    static constexpr bool grows = false;
     static FILE *&in() { return rsin; }
     static FILE *&out() { return rsout; }
-    static void set_token(char *start, int length) {
+    static output::stream &sink() { return output::out; }
+    static void bind_sink() { output::bind(rsout); }
+    static void before_action(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
         // Tokens here are one or two bytes, copied a byte at a time: the
         // scanner has just stored the NUL behind the token, and a wider
@@ -104,9 +102,13 @@ struct rs_instance {
         }
         rsleng = length;
     }
-    static const char *token_text() { return rstext; }
-    static int token_length() { return rsleng; }
+    static bool observing() { return false; }
+    static void after_token(int, const char *, int, int) {}
     static std::size_t read(char *buf, std::size_t max) { return rs_string_input(buf, max); }
+    // Only the default input source reads the terminal flag; this scanner
+    // reads the keystroke string, and asking the system at every keystroke
+    // would cost a call per input byte.
+    static bool is_terminal(FILE *) { return false; }
     static int wrap() { return rswrap(); }
     static const scanner::rule_set &rules() { return cnvrt::rs_look_ahead::rules; }
 };

@@ -1,48 +1,44 @@
-// The scanner engine, written once and instantiated per program. An instance
-// type names the public globals the engine works through and its settings:
+// The scanner engine, written once and instantiated per scanner. An instance
+// type names the streams, hooks and settings the engine works through:
 //
-//   static constexpr bool fixed_buffer;   the scan buffer never grows
-//   static constexpr bool tests_terminal; binding a stream asks whether it is
-//                                         a terminal (only the default input
-//                                         source reads that answer)
-//   static constexpr bool fast_loop;      tokens go through the fast loop; an
-//                                         instance whose input comes a byte
-//                                         or two per call, where setting up
-//                                         a pass costs more than it saves,
-//                                         leaves it out and runs the token
-//                                         cycle alone
-//   static constexpr bool one_string;     each call's input is what the
-//                                         source delivers at its first read
-//                                         (a short string), and the source
-//                                         has nothing more until the next
-//                                         call: the call reads once, takes
-//                                         the tokens and ends the input
-//                                         without the refills of the token
-//                                         cycle
+//   using accelerator = ...;              no_accelerator, or one that takes
+//                                         whole tokens off the engine's hands
+//                                         (accelerator.hpp)
+//   static constexpr bool grows;          the scan buffer grows to hold a long
+//                                         token; without, it is fixed
 //   static FILE *&in(), *&out();          the input and output streams
-//   static void set_token(char *, int);   publishes the token to the actions
-//   static const char *token_text();      the token as the actions see it
-//   static int token_length();
+//   static output::stream &sink();        where ECHO and rules given as data
+//                                         write; bound at the first call
+//   static void bind_sink();
+//   static void before_action(char *, int);  publishes the token to a
+//                                         procedural action
+//   static void after_token(int rule, const char *, int, int condition);
+//                                         sees every token the plain engine
+//                                         takes, after its action, and the
+//                                         end of the input as rule 0 (a
+//                                         test's observer); while it
+//                                         observes, the accelerator rests
+//   static bool observing();
 //   static std::size_t read(char *, std::size_t);  the input source
+//   static bool is_terminal(FILE *);      the terminal test of binding
 //   static int wrap();                    the wrap hook
-//   static const rule_set &rules();       the program's rule set
+//   static const rule_set &rules();       the scanner's rule set
 //
 // Matching: longest match, lowest rule number among equal lengths, going
 // back to the last accepting position; a NUL data byte is matched as 0x01
-// would be. The automaton comes from the rule rows at the first call.
+// would be. The automaton is built from the rule rows at the first call.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
+#include "cnvrt/scanner/accelerator.hpp"
+#include "cnvrt/scanner/automaton.hpp"
 #include "cnvrt/scanner/buffer.hpp"
-#include "cnvrt/scanner/dfa.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/rules.hpp"
 
@@ -50,297 +46,94 @@
 
 namespace cnvrt::scanner {
 
+// The input source's answer when it has nothing at the moment but the input
+// is not over: the scan stops where it is, keeping the open token, and the
+// next call of the scanner asks the source again.
+inline constexpr std::size_t input_paused = static_cast<std::size_t>(-1);
+
+// What the scanner's entry returns when its source paused; 0 is the end of
+// the input.
+inline constexpr int scan_paused = -1;
+
 // Outcomes of the refill step.
 inline constexpr int EOB_ACT_CONTINUE_SCAN = 0; // more input
 inline constexpr int EOB_ACT_END_OF_FILE = 1;   // end of input, no token open
 inline constexpr int EOB_ACT_LAST_MATCH = 2;    // end of input inside a token
+inline constexpr int EOB_ACT_PAUSED = 3;        // nothing yet, the input goes on
 
-// The fast loop cuts passes of at least this many bytes in two, at a byte
-// found at most max_cut_search bytes after the middle.
-inline constexpr std::ptrdiff_t min_split = 256;
-inline constexpr std::ptrdiff_t max_cut_search = 1024;
+// The longest token a growing scan buffer holds: a token's length is a
+// signed 32-bit number, and the buffer keeps two end markers behind it.
+inline constexpr std::uint64_t max_token = INT32_MAX - 2;
+
+// Two lines on standard error and exit status 2: the engine's message, then
+// what it met.
+[[noreturn]] void fatal_with_detail(const char *msg, const char *detail);
+
+// Whether the programs' accelerators may run ("CNVRT_ACCELERATOR=none" in the
+// environment leaves them out, so that the plain engine alone can be tested
+// on any input).
+bool accelerators_allowed();
 
 template <class I> struct engine {
-    // ---- The engine's state: one scanner per program, held here alone. ----
+    // ---- The engine's state: one scanner per instance, held here alone. ----
     struct globals {
         int yy_init = 1;                             // first-call flag
         int yy_start = INITIAL;                      // current start condition
         YY_BUFFER_STATE yy_current_buffer = nullptr; // the scan buffer in use
         char *yy_c_buf_p = nullptr;                  // first byte not yet in a token
-        char *yy_token_start = nullptr;              // start of the open token
-        char yy_hold_char = 0;                       // the byte the token's NUL replaced
+        char yy_hold_char = 0;                       // the byte a token's NUL replaced
         std::int32_t yy_n_chars = 0;                 // data bytes held
-        const rule_set *built_from = nullptr;        // the rules `tables` were built from
-        programs actions;                            // by rule number
-        dfa tables;
-        stream_table stream;
+        const rule_set *built_from = nullptr;        // the rules the tables come from
+        automaton tables;
+        typename I::accelerator fast;
+        bool accelerate = false; // the accelerator may run in this scan
     };
     static inline globals g;
 
+    // Matches tokens and runs their actions until the end of the input (0)
+    // or until the input source pauses (scan_paused).
     static int lex() {
-        if constexpr (I::one_string) {
-            // Kept apart from the rest, so that a call that takes this way
-            // alone does not set up for all of it.
-            if (!g.yy_init) {
-                char *op = output::out.pos;
-                if (one_string(op)) return 0;
-                output::out.pos = op;
-            }
-        }
-        return lex_cycle();
-    }
-
-    [[gnu::noinline]] static int lex_cycle() {
         if (g.yy_init) start_up();
-        // The output position lives in a register while tokens are matched;
-        // it goes back to the output block before anything else may write,
-        // flush or end the program.
-        char *op = output::out.pos;
-        if constexpr (!I::fast_loop) {
-            while (one_token(op)) {
-            }
-            return 0;
-        }
+        const bool fast = I::accelerator::present && g.accelerate && !I::observing();
         for (;;) {
-            // The fast loop: one step per byte through the stream of
-            // states, storing the open token's output word after every
-            // byte (a longer match overwrites it), until a byte that it
-            // does not take itself.
-            char *const pass_start = g.yy_c_buf_p;
-            lane l{pass_start, g.stream.start[g.yy_start], 0, op, pass_start, g.yy_start};
-            // Each byte writes at most max_fixed_output bytes past the
-            // output so far; a second lane needs that much room again.
-            const char *const stop =
-                l.cp + (output::out.end - op - 2 * max_fixed_output) / max_fixed_output;
-            two_lanes(l, stop);
-            const char *const cp = l.cp;
-            const char *const tok = token_start(l);
-            const stream_step *const s = l.s;
-            op = l.op;
-            // The open token [tok, cp) is in state s; its provisional output
-            // starts at op, or in front of it when part of it is stored.
-            const stream_state &r = g.stream.state_of(s);
-            if (r.run) op -= r.stored_before + (cp - tok);
-            g.yy_start = r.condition;
-            char *bp = g.yy_c_buf_p + (tok - g.yy_c_buf_p);
-            g.yy_c_buf_p = bp;
-            if (cp < stop && *cp != '\0' && r.rule != 0 && cp != tok &&
-                g.tables.by_condition[r.condition]
-                        .rows[r.row + g.tables.by_condition[r.condition]
-                                          .column_of[static_cast<unsigned char>(*cp)]] < 0) {
-                // The token ends here and its rule needs more than the fast
-                // loop does: a procedural action, or an output it can't
-                // follow.
-                char *end = bp + (cp - tok);
-                g.yy_c_buf_p = end;
-                settle(op, bp, end, r.rule);
+            if constexpr (I::accelerator::present) {
+                if (fast) {
+                    char *const buf = g.yy_current_buffer->yy_ch_buf;
+                    held_bytes h{g.yy_c_buf_p, buf + g.yy_n_chars, g.yy_start};
+                    g.fast.take(h, I::sink());
+                    g.yy_c_buf_p = h.pos;
+                    g.yy_start = h.condition;
+                }
+            }
+            switch (next_token()) {
+            case token_taken:
                 continue;
+            case input_ended:
+                return 0;
+            case source_paused:
+                return scan_paused;
             }
-            if (cp >= stop) { // no room for the next bytes' output
-                output::out.pos = op;
-                output::drain();
-                op = output::out.pos;
-                if (bp != pass_start) continue;
-            }
-            // A NUL byte (the end of the held bytes or NUL data), a token
-            // that needs going back, one whose output the fast loop can't
-            // follow, or a token longer than one pass can take: the token
-            // cycle takes one token.
-            if (!one_token(op)) return 0;
         }
     }
 
-    // The call of a scanner whose input comes as one string per call.
-    // Does what the token cycle would do with it: the read at the first
-    // refill, the tokens (each settled at the end of the string with the
-    // match so far, since the source has no more), the end of input. False
-    // when the scan buffer is not as an end of input leaves it, or the wrap
-    // hook reports more input: the token cycle goes on from there.
-    static bool one_string(char *&op) {
-        YY_BUFFER_STATE b = g.yy_current_buffer;
-        char *const buf = b->yy_ch_buf;
-        if (b->yy_buffer_status != YY_BUFFER_NEW || g.yy_c_buf_p != buf || b->yy_n_chars != 0)
-            return false;
-        b->yy_input_file = I::in();
-        b->yy_buffer_status = YY_BUFFER_NORMAL;
-        std::size_t room = b->yy_buf_size - 1;
-        if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
-        output::out.pos = op;
-        const std::size_t count = I::read(buf, room);
-        op = output::out.pos;
-        const auto n = static_cast<std::int32_t>(count);
-        g.yy_n_chars = n;
-        b->yy_n_chars = n;
-        buf[n] = '\0';
-        buf[n + 1] = '\0';
-        const char *const end = buf + n;
-        for (char *bp = buf; bp < end; bp = g.yy_c_buf_p) {
-            const dfa_table &t = g.tables.by_condition[g.yy_start];
-            std::int32_t row = t.start;
-            const char *cp = bp;
-            const char *last = bp;
-            int rule = 0;
-            do
-                advance(t, row, cp, last, rule);
-            while (cp < end && *cp == '\0' && advance_nul(t, row, cp, last, rule));
-            if (rule == 0) no_action(); // the default rule matches every byte
-            char *const e = bp + (last - bp);
-            g.yy_c_buf_p = e;
-            settle(op, bp, e, rule);
-        }
-        output::out.pos = op;
-        // As restart(I::in()) would; when the buffer is bound to that stream
-        // already, binding it anew loads its state, once.
-        if (b == g.yy_current_buffer && b->yy_input_file == I::in())
-            init_buffer(b, I::in());
-        else
-            restart(I::in());
-        if (!I::wrap()) return false;
-        g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
-        if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
-        return true;
-    }
+    static void begin(int condition) { g.yy_start = condition; }
+    static int start_condition() { return g.yy_start; }
 
-    // One pass of the fast loop over some bytes: the next byte, the state,
-    // the output word and where it is stored; and where and in which
-    // condition the pass started, a token boundary.
-    struct lane {
-        const char *cp;
-        const stream_step *s;
-        std::uint64_t word;
-        char *op;
-        const char *from;
-        int condition;
-    };
+  private:
+    enum cycle_outcome { token_taken, input_ended, source_paused };
 
-    // Takes the byte at l.cp; false when the fast loop does not take it.
-    [[gnu::always_inline]] static bool take(lane &l) {
-        const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
-        if (st.next == nullptr) return false;
-        l.op += st.advance;
-        l.word = (l.word & st.keep) + st.delta;
-        std::memcpy(l.op, &l.word, sizeof l.word);
-        l.s = st.next;
-        ++l.cp;
-        return true;
-    }
-
-    [[gnu::always_inline]] static void run(lane &l, const char *end) {
-        while (l.cp < end && take(l)) {
-        }
-    }
-
-    // Where the open token of a lane starts. The loop does not keep it
-    // (it would cost a select per byte); it is found by going the steps
-    // again from behind the last byte before it that ends every token, or
-    // from where the lane started.
-    static const char *token_start(const lane &l) {
-        // The byte before the open token's last one at most: the last byte
-        // may end the token, but the token is still open.
-        const char *q = l.cp > l.from ? l.cp - 1 : l.cp;
-        while (q > l.from && g.stream.sync[static_cast<unsigned char>(q[-1])] == 0)
-            --q;
-        const int condition =
-            q == l.from ? l.condition : g.stream.sync[static_cast<unsigned char>(q[-1])] - 1;
-        const stream_step *s = g.stream.start[condition];
-        const char *tok = q;
-        for (const char *p = q; p < l.cp; ++p) {
-            const stream_step &st = s[static_cast<unsigned char>(*p)];
-            if (st.boundary) tok = p;
-            s = st.next;
-        }
-        return tok;
-    }
-
-    // A pass up to `stop` (or the first byte the loop does not take). Each
-    // step waits for the state that the step before it loaded, so a long
-    // pass is cut in two at a byte after which every token starts in the
-    // same condition, and the halves go through the loop side by side, the
-    // second one's output some way behind the first's, moved up to it when
-    // the first half is done.
-    static void two_lanes(lane &l, const char *stop) {
-        const char *const held = g.yy_current_buffer->yy_ch_buf + g.yy_n_chars;
-        const char *const limit = held < stop ? held : stop;
-        const std::ptrdiff_t size = limit - l.cp;
-        const char *cut = nullptr;
-        if (size >= min_split) {
-            const char *p = l.cp + size / 2;
-            const char *const last = std::min(limit - 1, p + max_cut_search);
-            while (p < last && g.stream.sync[static_cast<unsigned char>(*p)] == 0)
-                ++p;
-            if (p < last) cut = p + 1;
-        }
-        if (cut == nullptr) {
-            run(l, stop);
-            return;
-        }
-        const int condition = g.stream.sync[static_cast<unsigned char>(cut[-1])] - 1;
-        char *const behind = l.op + max_fixed_output * (cut - l.cp + 1);
-        lane m{cut, g.stream.start[condition], 0, behind, cut, condition};
-        for (std::ptrdiff_t n = std::min(cut - l.cp, limit - cut); n > 0; --n) {
-            if (!take(l)) return; // the second half is taken again later
-            if (!take(m)) break;  // the second half ends early; the first goes on
-        }
-        run(l, cut);
-        if (l.cp != cut) return;
-        // The first half's last token ends at the cut, and its output with it.
-        char *const joined = l.op + g.stream.state_of(l.s).length;
-        std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
-        m.op = joined + (m.op - behind);
-        l = m;
-        run(l, stop);
-    }
-
-    // Runs rule `rule` on the token [bp, end).
-    static void settle(char *&op, char *bp, char *end, int rule) {
-        const rule_program &p = g.actions.by_rule[rule];
-        if (p.act == nullptr) {
-            if (output::out.end - op < max_fixed_output) {
-                output::out.pos = op;
-                output::drain();
-                op = output::out.pos;
-            }
-            const auto *u = reinterpret_cast<const unsigned char *>(bp);
-            const std::uint64_t word = p.piece[0][u[0]] | p.piece[1][u[1]] | p.piece[2][u[2]];
-            std::memcpy(op, &word, sizeof word);
-            const int marks = static_cast<int>(end - bp) - 1;
-            op[p.mark_at] = static_cast<char>(op[p.mark_at] + p.mark_factor * marks);
-            op += p.length;
-            if (p.tail_from >= 0) {
-                const std::size_t n = static_cast<std::size_t>(end - bp - p.tail_from);
-                output::out.pos = op;
-                output::write(bp + p.tail_from, n);
-                op = output::out.pos;
-            }
-            if (p.enter >= 0) g.yy_start = p.enter;
-            return;
-        }
-        // A procedural action sees the token NUL-terminated; the held byte
-        // goes back as soon as it returns.
-        output::out.pos = op;
-        g.yy_hold_char = *end;
-        *end = '\0';
-        I::set_token(bp, static_cast<int>(end - bp));
-        p.act();
-        *end = g.yy_hold_char;
-        op = output::out.pos;
-    }
-
-    // The token cycle for one token at yy_c_buf_p, with the refill of the
-    // scan buffer; false at the end of input.
-    static bool one_token(char *&op) {
+    // One token cycle: the token at the current position by longest match,
+    // with the refills it needs, and its action.
+    static cycle_outcome next_token() {
         for (;;) {
-            char *bp = g.yy_c_buf_p;
-            const dfa_table &t = g.tables.by_condition[g.yy_start];
+            char *bp = g.yy_c_buf_p; // the token start
+            const condition_table &t = g.tables.by_condition[g.yy_start];
             std::int32_t row = t.start;
             const char *cp = bp;
             const char *last = bp;
             int rule = 0;
             for (;;) {
-                // At a NUL byte there is nothing to advance over; a token
-                // cycle that starts at the end of the held bytes (every one
-                // of rs_look_ahead's strings) goes straight to the refill.
-                if (*cp != '\0') advance(t, row, cp, last, rule);
+                consume(t, row, cp, last, rule);
                 if (*cp != '\0') break; // a byte that continues no match
                 YY_BUFFER_STATE b = g.yy_current_buffer;
                 if (b->yy_buffer_status == YY_BUFFER_NEW) {
@@ -348,88 +141,165 @@ template <class I> struct engine {
                     b->yy_input_file = I::in();
                     b->yy_buffer_status = YY_BUFFER_NORMAL;
                 }
-                if (cp < b->yy_ch_buf + g.yy_n_chars) { // NUL data
-                    if (advance_nul(t, row, cp, last, rule)) continue;
+                if (cp - b->yy_ch_buf < g.yy_n_chars) { // a NUL data byte
+                    if (consume_nul(t, row, cp, last, rule)) continue;
                     break;
                 }
                 // The end of the held bytes. When no byte could lengthen the
                 // open token, settle it without asking for more: from a
                 // terminal that would wait for the next line first.
-                if (cp != bp && t.rows[row + dead_column]) break;
-                const std::ptrdiff_t last_offset = last - bp;
-                g.yy_token_start = bp;
-                g.yy_c_buf_p = bp + (cp - bp);
-                output::out.pos = op;
-                const int outcome = yy_get_next_buffer();
-                op = output::out.pos;
-                bp = g.yy_token_start;
-                cp = g.yy_c_buf_p;
-                last = bp + last_offset;
-                if (outcome == EOB_ACT_CONTINUE_SCAN) continue;
-                if (outcome == EOB_ACT_LAST_MATCH) break;
-                // EOB_ACT_END_OF_FILE: the buffer has been restarted.
-                if (I::wrap()) {
-                    g.yy_c_buf_p = g.yy_current_buffer->yy_ch_buf;
-                    if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
-                    return false;
+                if (cp != bp && t.dead_at(row)) break;
+                const std::ptrdiff_t read_so_far = cp - bp;
+                const int outcome = yy_get_next_buffer(bp, read_so_far);
+                bp = g.yy_current_buffer->yy_ch_buf; // the open token is at the front now
+                if (outcome == EOB_ACT_PAUSED) {
+                    g.yy_c_buf_p = bp;
+                    return source_paused;
                 }
-                op = output::out.pos;
-                break; // more input follows: the token cycle asks the source again
+                if (outcome == EOB_ACT_END_OF_FILE) {
+                    if (I::wrap()) {
+                        g.yy_c_buf_p = bp;
+                        if (I::observing()) I::after_token(0, bp, 0, g.yy_start);
+                        if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
+                        return input_ended;
+                    }
+                    break; // more input follows: the cycle asks the source again
+                }
+                // The open token again from the start state, its last
+                // accepting position anew.
+                row = previous_state(t, bp, read_so_far, last, rule);
+                cp = bp + read_so_far;
+                if (outcome == EOB_ACT_LAST_MATCH) break;
             }
-            if (rule == 0) continue; // only after a wrap hook that reports more input
-            char *end = bp + (last - bp);
+            if (cp == bp) continue; // only after a wrap hook that reports more input
+            if (rule == 0) yy_fatal_error("fatal scanner internal error--no action found");
+            char *const end = bp + (last - bp);
             g.yy_c_buf_p = end;
-            settle(op, bp, end, rule);
-            return true;
+            const int condition = g.yy_start;
+            run_action(rule, bp, end);
+            if (I::observing()) I::after_token(rule, bp, static_cast<int>(end - bp), condition);
+            return token_taken;
         }
     }
 
-    static void begin(int condition) { g.yy_start = condition; }
-    static int start_condition() { return g.yy_start; }
-
-    static void echo() {
-        output::write(I::token_text(), static_cast<std::size_t>(I::token_length()));
+    // The state after the open token's `n` bytes at `bp`, with the longest
+    // match among them.
+    static std::int32_t previous_state(const condition_table &t, const char *bp, std::ptrdiff_t n,
+                                       const char *&last, int &rule) {
+        std::int32_t row = t.start;
+        last = bp;
+        rule = 0;
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(bp[i]);
+            row = t.next(row, c == 0 ? 0x01 : c);
+            if (const int r = t.rule_at(row)) {
+                last = bp + i + 1;
+                rule = r;
+            }
+        }
+        return row;
     }
 
-    // The refill step: moves the open token to the front of the buffer and
-    // appends what the input source delivers behind it.
-    static int yy_get_next_buffer() {
+    // Runs rule `number` on the token [bp, end).
+    static void run_action(int number, char *bp, char *end) {
+        const rule &r = I::rules().rules[static_cast<std::size_t>(number - 1)];
+        const int length = static_cast<int>(end - bp);
+        if (r.act != nullptr) {
+            // A procedural action sees the token NUL-terminated; the held
+            // byte goes back as soon as it returns.
+            g.yy_hold_char = *end;
+            *end = '\0';
+            I::before_action(bp, length);
+            r.act();
+            *end = g.yy_hold_char;
+        } else if (!r.has_out) {
+            output::write(I::sink(), bp, static_cast<std::size_t>(length)); // ECHO
+        } else {
+            write_items(r.out, bp, length);
+        }
+    }
+
+    // The output of a rule given as data, item by item: literals, look-ups
+    // of token bytes, the marks (the token's length minus one) added to or
+    // taken from the byte written last, the tail of the token, and the start
+    // condition to enter from the next token on.
+    static void write_items(const emit_spec &e, const char *tok, int length) {
+        char fixed[max_fixed_output];
+        int n = 0;
+        int tail_from = -1;
+        for (int i = 0; i < e.count; ++i) {
+            const out_item &it = e.items[static_cast<std::size_t>(i)];
+            switch (it.kind) {
+            case out_item::literal:
+                fixed[n++] = static_cast<char>(it.value);
+                break;
+            case out_item::code:
+                fixed[n++] = static_cast<char>(it.map(static_cast<unsigned char>(tok[it.value])));
+                break;
+            case out_item::marks:
+                fixed[n - 1] = static_cast<char>(static_cast<unsigned char>(fixed[n - 1]) +
+                                                 static_cast<unsigned>(it.value * (length - 1)));
+                break;
+            case out_item::tail:
+                tail_from = it.value;
+                break;
+            case out_item::enter:
+                g.yy_start = it.value;
+                break;
+            }
+        }
+        output::stream &s = I::sink();
+        output::write(s, fixed, static_cast<std::size_t>(n));
+        if (tail_from >= 0)
+            output::write(s, tok + tail_from, static_cast<std::size_t>(length - tail_from));
+    }
+
+  public:
+    // ---- The scan buffer (yy_* functions of the record). ----
+
+    // The refill step: moves the open token [token_start, token_start + m)
+    // to the front of the buffer and appends what the input source delivers
+    // behind it.
+    static int yy_get_next_buffer(char *token_start, std::ptrdiff_t m) {
         YY_BUFFER_STATE b = g.yy_current_buffer;
         char *buf = b->yy_ch_buf;
-        if (g.yy_c_buf_p > buf + g.yy_n_chars)
+        if ((token_start - buf) + m > g.yy_n_chars)
             yy_fatal_error("fatal scanner internal error--end of buffer missed");
-
-        const std::size_t m = static_cast<std::size_t>(g.yy_c_buf_p - g.yy_token_start);
-        if (m > 0 && g.yy_token_start != buf) std::memmove(buf, g.yy_token_start, m);
+        const auto kept = static_cast<std::size_t>(m);
+        if (kept > 0 && token_start != buf) std::memmove(buf, token_start, kept);
 
         std::size_t count = 0;
+        bool paused = false;
         if (b->yy_buffer_status != YY_BUFFER_EOF_PENDING) {
-            std::int64_t room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(m) - 1;
+            std::int64_t room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(kept) - 1;
             while (room <= 0) {
-                grow(b);
-                buf = b->yy_ch_buf;
-                room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(m) - 1;
+                grow(b, kept);
+                room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(kept) - 1;
             }
             if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
-            count = I::read(buf + m, static_cast<std::size_t>(room));
+            buf = b->yy_ch_buf;
+            count = I::read(buf + kept, static_cast<std::size_t>(room));
+            if (count == input_paused) {
+                paused = true;
+                count = 0;
+            }
         }
 
         int outcome = EOB_ACT_CONTINUE_SCAN;
-        if (count == 0 && m == 0) {
-            outcome = EOB_ACT_END_OF_FILE;
+        if (paused) {
+            outcome = EOB_ACT_PAUSED;
+        } else if (count == 0 && kept == 0) {
             restart(I::in());
+            return EOB_ACT_END_OF_FILE;
         } else if (count == 0) {
             outcome = EOB_ACT_LAST_MATCH;
             b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
         }
-        // Through locals: a store of a byte may alias any field, which
-        // would make every field be loaded again after it.
         buf = b->yy_ch_buf;
-        const auto n = static_cast<std::int32_t>(m + count);
+        const auto n = static_cast<std::int32_t>(kept + count);
         g.yy_n_chars = n;
         b->yy_n_chars = n;
-        g.yy_token_start = buf;
-        g.yy_c_buf_p = buf + m;
+        g.yy_c_buf_p = buf + kept;
         buf[n] = '\0';
         buf[n + 1] = '\0';
         return outcome;
@@ -450,10 +320,7 @@ template <class I> struct engine {
         flush_buffer(b);
         b->yy_input_file = file;
         b->yy_fill_buffer = 1;
-        if constexpr (I::tests_terminal)
-            b->yy_is_interactive = file != nullptr && isatty(fileno(file)) > 0;
-        else
-            b->yy_is_interactive = 0;
+        b->yy_is_interactive = file != nullptr && I::is_terminal(file);
     }
 
     static void flush_buffer(YY_BUFFER_STATE b) {
@@ -472,7 +339,7 @@ template <class I> struct engine {
         YY_BUFFER_STATE b = g.yy_current_buffer;
         char *const pos = b->yy_buf_pos;
         g.yy_n_chars = b->yy_n_chars;
-        g.yy_token_start = g.yy_c_buf_p = pos;
+        g.yy_c_buf_p = pos;
         I::in() = b->yy_input_file;
         g.yy_hold_char = *pos;
     }
@@ -517,14 +384,25 @@ template <class I> struct engine {
         }
     }
 
+    // The tables as built, for the tools that print them.
+    static const automaton &tables() {
+        build_if_needed();
+        return g.tables;
+    }
+    static const typename I::accelerator &accelerator() {
+        build_if_needed();
+        return g.fast;
+    }
+
   private:
     static void start_up() {
         g.yy_init = 0;
         g.yy_start = INITIAL;
         if (I::in() == nullptr) I::in() = stdin;
         if (I::out() == nullptr) I::out() = stdout;
-        output::bind(I::out());
-        if (g.built_from != &I::rules()) build();
+        I::bind_sink();
+        build_if_needed();
+        g.accelerate = I::accelerator::present && accelerators_allowed();
         if (g.yy_current_buffer == nullptr)
             g.yy_current_buffer = create_buffer(I::in(), YY_BUF_SIZE);
         else
@@ -532,25 +410,30 @@ template <class I> struct engine {
         load_buffer_state();
     }
 
-    static void no_action() { yy_fatal_error("fatal scanner internal error--no action found"); }
-
-    static void build() {
+    // Every table made at start-up comes from the heap; without the memory
+    // the program stops as it does without memory for its scan buffer.
+    static void build_if_needed() {
         const rule_set &rules = I::rules();
-        build_dfa(rules, g.tables);
-        build_programs(rules, g.actions);
-        // Rule numbers without a rule: the internal check of the token cycle.
-        for (int n = static_cast<int>(rules.rules.size()) + 1; n <= max_rules; ++n)
-            g.actions.by_rule[n].act = &no_action;
-        g.actions.by_rule[0].act = &no_action;
-        if constexpr (I::fast_loop) build_stream(rules, g.tables, g.actions, g.stream);
+        if (g.built_from == &rules) return;
+        if (!build_automaton(rules, g.tables))
+            yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        if constexpr (I::accelerator::present) {
+            bool built = false;
+            try {
+                built = g.fast.build(rules, g.tables);
+            } catch (const std::bad_alloc &) {
+                built = false;
+            }
+            if (!built) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        }
         g.built_from = &rules;
     }
 
-    // Room for a long open token: the capacity doubles (by an eighth once
-    // doubling leaves the signed 32-bit range, and not past that range,
-    // since a token's length is a signed 32-bit number).
-    static void grow(YY_BUFFER_STATE b) {
-        if constexpr (I::fixed_buffer) {
+    // Room for a long open token of `kept` bytes: the capacity doubles (by
+    // an eighth once doubling leaves the signed 32-bit range, and not past
+    // that range, since a token's length is a signed 32-bit number).
+    static void grow(YY_BUFFER_STATE b, std::size_t kept) {
+        if constexpr (!I::grows) {
             yy_fatal_error(
                 "input buffer overflow, can't enlarge buffer because scanner uses a fixed buffer");
         } else {
@@ -558,10 +441,21 @@ template <class I> struct engine {
             std::uint64_t bigger = 2 * s;
             if (static_cast<std::int32_t>(static_cast<std::uint32_t>(bigger)) <= 0)
                 bigger = s + s / 8;
-            if (bigger > INT32_MAX - 2)
-                yy_fatal_error("fatal error - scanner input buffer overflow");
+            char detail[160];
+            if (bigger > max_token) {
+                std::snprintf(detail, sizeof detail,
+                              "the longest token the scanner holds is %llu bytes; this one has "
+                              "grown to %zu bytes",
+                              static_cast<unsigned long long>(s - 1), kept);
+                fatal_with_detail("fatal error - scanner input buffer overflow", detail);
+            }
             auto *p = static_cast<char *>(std::realloc(b->yy_ch_buf, bigger + 2));
-            if (p == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
+            if (p == nullptr) {
+                std::snprintf(detail, sizeof detail,
+                              "no memory for %llu bytes to hold a token of %zu bytes",
+                              static_cast<unsigned long long>(bigger + 2), kept);
+                fatal_with_detail("fatal error - scanner input buffer overflow", detail);
+            }
             b->yy_ch_buf = p;
             b->yy_buf_size = static_cast<std::uint32_t>(bigger);
         }

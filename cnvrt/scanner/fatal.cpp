@@ -1,10 +1,25 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cnvrt/scanner/engine.hpp"
 
-// Shared by both scanner instances. exit() flushes the output written so far.
+// Shared by every scanner instance. exit() flushes the output written so far.
 void yy_fatal_error(const char *msg) {
     std::fprintf(stderr, "%s\n", msg);
     std::exit(2);
 }
+
+namespace cnvrt::scanner {
+
+void fatal_with_detail(const char *msg, const char *detail) {
+    std::fprintf(stderr, "%s\n%s\n", msg, detail);
+    std::exit(2);
+}
+
+bool accelerators_allowed() {
+    const char *setting = std::getenv("CNVRT_ACCELERATOR");
+    return setting == nullptr || std::strcmp(setting, "none") != 0;
+}
+
+} // namespace cnvrt::scanner

@@ -1,8 +1,11 @@
-// Buffered standard output shared by the rule actions, ECHO and the drivers,
-// so that every byte leaves in the order it was produced. Bytes collect in one
-// block and go to the stream a block at a time; a failed write ends the
-// program with "write error: <reason>" and exit status 2, because a filter
-// whose output was lost must not report success.
+// Buffered output: the rule actions, ECHO and the drivers write through one
+// stream, so that every byte leaves in the order it was produced. Bytes
+// collect in one block and are handed on a block at a time: the program's
+// standard output stream `out` hands them to the stdio stream it is bound to
+// (a failed write ends the program with "write error: <reason>" and exit
+// status 2, because a filter whose output was lost must not report
+// success); a stream between two scanners of one program hands them to the
+// next scanner.
 #pragma once
 
 #include <cstddef>
@@ -13,50 +16,78 @@ namespace cnvrt::output {
 
 inline constexpr std::size_t capacity = 1 << 16;
 
-struct block {
+struct stream;
+// Takes the bytes collected in `s` (from s.data, `n` of them).
+using deliver_fn = void (*)(stream &s, const char *bytes, std::size_t n);
+
+struct stream {
     char *pos;
     char *end;
-    FILE *sink; // null until bound: then standard output
+    deliver_fn deliver;
+    FILE *file;  // the stdio stream that `out` writes to; null until bound
+    void *owner; // whatever a deliver function needs
     char data[capacity];
 };
 
-extern block out; // the program's one output block
+// The program's standard output.
+extern stream out;
 
-// Sends the output to `stream` from now on and makes sure that it is flushed,
-// and its failure reported, when the program exits.
-void bind(FILE *stream);
+// Sends `out` to `file` from now on and makes sure that it is flushed, and
+// its failure reported, when the program exits.
+void bind(FILE *file);
 
-// Hands the collected bytes to the stream.
-void drain();
+// A stream whose bytes go to `deliver`, for a scanner that feeds another.
+void open(stream &s, deliver_fn deliver, void *owner);
 
-// Drains and flushes the stream itself; reports a failure.
+// Hands the collected bytes on.
+void drain(stream &s);
+inline void drain() {
+    drain(out);
+}
+
+// Drains `out` and flushes the stdio stream itself; reports a failure.
 void flush();
 
 // For writes longer than the room left.
-void write_long(const char *bytes, std::size_t n);
+void write_long(stream &s, const char *bytes, std::size_t n);
 
+inline void put(stream &s, char c) {
+    if (s.pos == s.end) drain(s);
+    *s.pos++ = c;
+}
 inline void put(char c) {
-    if (out.pos == out.end) drain();
-    *out.pos++ = c;
+    put(out, c);
 }
 
-inline void write(const char *bytes, std::size_t n) {
-    if (static_cast<std::size_t>(out.end - out.pos) < n) {
-        write_long(bytes, n);
+inline void write(stream &s, const char *bytes, std::size_t n) {
+    if (static_cast<std::size_t>(s.end - s.pos) < n) {
+        write_long(s, bytes, n);
         return;
     }
-    std::memcpy(out.pos, bytes, n);
-    out.pos += n;
+    std::memcpy(s.pos, bytes, n);
+    s.pos += n;
+}
+inline void write(const char *bytes, std::size_t n) {
+    write(out, bytes, n);
 }
 
-// Room for at least `n` more bytes, written directly through the pointer
-// returned and then committed with commit().
+// Formatted print into `out`, in order with everything else written to it.
+[[gnu::format(printf, 1, 2)]] void print(const char *format, ...);
+
+// Room for at least `n` more bytes (at most `capacity`), written directly
+// through the pointer returned and then committed with commit().
+inline char *reserve(stream &s, std::size_t n) {
+    if (static_cast<std::size_t>(s.end - s.pos) < n) drain(s);
+    return s.pos;
+}
 inline char *reserve(std::size_t n) {
-    if (static_cast<std::size_t>(out.end - out.pos) < n) drain();
-    return out.pos;
+    return reserve(out, n);
+}
+inline void commit(stream &s, char *new_pos) {
+    s.pos = new_pos;
 }
 inline void commit(char *new_pos) {
-    out.pos = new_pos;
+    commit(out, new_pos);
 }
 
 } // namespace cnvrt::output

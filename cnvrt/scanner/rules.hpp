@@ -11,6 +11,10 @@
 
 namespace cnvrt::scanner {
 
+// Start conditions are numbers below this; a rule set declares how many it
+// uses.
+inline constexpr int max_conditions = 4;
+
 // A set of byte values 0x00..0xFF.
 struct byte_set {
     std::array<std::uint64_t, 4> bits{};
@@ -82,7 +86,7 @@ constexpr item plus(const byte_set &s) {
     return item{s, true};
 }
 
-inline constexpr int max_items = 4;
+inline constexpr int max_items = 8;
 
 struct pattern {
     std::array<item, max_items> items{};
@@ -100,8 +104,8 @@ using action = void (*)();
 // An action given as data: the bytes it writes, in order, each a literal or
 // a table look-up of one token byte, optionally followed by the token's
 // bytes from some index on, and optionally a start condition to enter. The
-// engine turns it into tables when it starts, so that running it costs a
-// few loads and one fixed-size store, with no call and no branch per byte.
+// plain engine interprets the items one by one; the stream accelerator
+// compiles them into steps of its own.
 using code_map = unsigned (*)(unsigned byte); // a token byte -> the byte written
 
 struct out_item {
@@ -157,12 +161,24 @@ template <class... Items> constexpr emit_spec emit(Items... items) {
     return e;
 }
 
+// How many of a pattern's first items match one byte each: token byte k is
+// the byte that item k matched when k is below this count, and the first
+// byte of item k's run when k equals it.
+constexpr int fixed_prefix(const pattern &p) {
+    int k = 0;
+    while (k < p.length && k < max_items && !p.items[k].plus)
+        ++k;
+    return k;
+}
+
 // The checks on an emitted output: at most max_fixed_output bytes besides the
-// tail, look-ups of the first three token bytes, marks only after the last
+// tail, look-ups of token bytes at fixed places, marks only after the last
 // fixed byte, the tail last.
-constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
+constexpr bool emit_well_formed(const emit_spec &e, const pattern &p) {
     int fixed = 0;
     bool tail_seen = false;
+    // A token byte has a fixed place when no run comes before it.
+    const int placed = fixed_prefix(p) + (fixed_prefix(p) < p.length ? 1 : 0);
     for (int i = 0; i < e.count; ++i) {
         const out_item &it = e.items[i];
         if (tail_seen && it.kind != out_item::enter) return false;
@@ -171,7 +187,7 @@ constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
             ++fixed;
             break;
         case out_item::code:
-            if (it.value < 0 || it.value >= pattern_length || it.value > 2) return false;
+            if (it.value < 0 || it.value >= placed || it.map == nullptr) return false;
             ++fixed;
             break;
         case out_item::marks:
@@ -181,11 +197,11 @@ constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
                     return false;
             break;
         case out_item::tail:
-            if (it.value < 0 || it.value >= pattern_length) return false;
+            if (it.value < 0 || it.value >= placed) return false;
             tail_seen = true;
             break;
         case out_item::enter:
-            if (it.value < 0 || it.value >= 4) return false;
+            if (it.value < 0 || it.value >= max_conditions) return false;
             break;
         }
     }
@@ -195,7 +211,6 @@ constexpr bool emit_well_formed(const emit_spec &e, int pattern_length) {
 // Start conditions are small numbers; a rule names the ones it is active in
 // as a bit mask.
 inline constexpr int INITIAL = 0;
-inline constexpr int max_conditions = 4;
 constexpr unsigned in(int condition) {
     return 1u << condition;
 }
@@ -258,7 +273,7 @@ constexpr bool patterns_well_formed(std::span<const rule> rules, int conditions)
         for (int i = 0; i < r.pat.length; ++i)
             if (r.pat.items[i].set.empty()) return false;
         if ((r.conditions & declared) == 0) return false;
-        if (r.has_out && !emit_well_formed(r.out, r.pat.length)) return false;
+        if (r.has_out && !emit_well_formed(r.out, r.pat)) return false;
         if (r.has_out)
             for (int i = 0; i < r.out.count; ++i)
                 if (r.out.items[i].kind == out_item::enter && r.out.items[i].value >= conditions)

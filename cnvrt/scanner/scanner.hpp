@@ -6,16 +6,20 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <ostream>
 
 #include "cnvrt/scanner/buffer.hpp"
 #include "cnvrt/scanner/rules.hpp"
 
 // Entry: matches tokens and runs their actions until the end of input, then
-// returns 0.
+// returns 0. (An input source that pauses makes it return earlier, with
+// cnvrt::scanner::scan_paused; the default one never does.)
 int yylex();
 
-// The token, valid while an action runs: `yyleng` bytes at `yytext`,
-// followed by a NUL byte.
+// The token of a procedural action, valid while it runs: `yyleng` bytes at
+// `yytext`, followed by a NUL byte. Rules given as data read their token
+// themselves, so neither way through the engine sets these for them: after
+// such a rule they still name the last procedural action's token.
 extern char *yytext;
 extern int yyleng;
 
@@ -44,13 +48,18 @@ std::size_t yy_default_input(char *buf, std::size_t max);
 // The program's rule set.
 extern const cnvrt::scanner::rule_set *yy_rules;
 
+// An observer of the tokens, for tests: when set, it sees every token after
+// its action has run (its rule, its bytes and the start condition it was
+// matched in), and the accelerator rests so that every token passes by it.
+using yy_token_observer = void (*)(int rule, const char *text, int length, int condition);
+extern yy_token_observer yy_observer;
+
 // The scan buffer.
 void yyrestart(FILE *input_file);
 YY_BUFFER_STATE yy_create_buffer(FILE *file, int size);
 void yy_init_buffer(YY_BUFFER_STATE b, FILE *file);
 void yy_flush_buffer(YY_BUFFER_STATE b);
 void yy_load_buffer_state();
-int yy_get_next_buffer();
 
 // Writes `msg` and a newline to standard error and exits with status 2.
 [[noreturn]] void yy_fatal_error(const char *msg);
@@ -59,3 +68,7 @@ int yy_get_next_buffer();
 // buffer, so that one process can scan several independent inputs (the
 // tests and fuzz targets do).
 void yy_reset();
+
+// Prints the automaton, the action programs and the stream states that the
+// scanner built from its rule set.
+void yy_describe_tables(std::ostream &os);

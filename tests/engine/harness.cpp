@@ -1,14 +1,12 @@
 #include "harness.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
-#include <utility>
 
-#include "cnvrt/scanner/dfa.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 
@@ -37,47 +35,36 @@ std::ostream &operator<<(std::ostream &os, const token &t) {
 
 namespace {
 
-const recording_rules *current = nullptr;
+struct feed {
+    std::string data;
+    std::size_t pos = 0;
+    std::size_t chunk = static_cast<std::size_t>(-1);
+};
+
 scan_result *result = nullptr;
 feed the_feed;
 
-template <int N> void record() {
-    // Every action sees a NUL-terminated token of at least one byte.
-    EXPECT_GE(yyleng, 1);
-    EXPECT_EQ(yytext[yyleng], '\0') << "token of rule " << N << " not terminated";
-    token t{N, std::string(yytext, static_cast<std::size_t>(yyleng)), yy_start_condition(), 0};
-    const scanner::action original = current->originals[N];
-    if (current->run_actions && original)
-        original();
-    else if (original == nullptr)
-        yy_echo();
-    t.after = yy_start_condition();
-    result->tokens.push_back(std::move(t));
+void observe(int rule, const char *text, int length, int condition) {
+    if (result == nullptr) return;
+    if (rule == 0) { // the end of the input
+        result->ends.push_back(condition);
+        return;
+    }
+    // Every token is at least one byte.
+    EXPECT_GE(length, 1);
+    result->tokens.push_back({rule, std::string(text, static_cast<std::size_t>(length)), condition,
+                              yy_start_condition()});
 }
-
-template <int C> void record_end() {
-    result->ends.push_back(yy_start_condition());
-    if (const scanner::action original = current->original_ends[C];
-        current->run_actions && original)
-        original();
-}
-
-template <std::size_t... N>
-constexpr std::array<scanner::action, sizeof...(N)> recorders(std::index_sequence<N...>) {
-    return {&record<static_cast<int>(N)>...};
-}
-constexpr auto recorder_of = recorders(std::make_index_sequence<scanner::max_rules + 1>());
-
-std::array<scanner::action, scanner::max_conditions> end_recorders = {
-    &record_end<0>, &record_end<1>, &record_end<2>, &record_end<3>};
 
 std::size_t feed_source(char *buf, std::size_t max) {
     feed &f = the_feed;
     std::size_t n = std::min({f.chunk, max, f.data.size() - f.pos});
     std::memcpy(buf, f.data.data() + f.pos, n);
     f.pos += n;
-    result->asked.push_back(max);
-    result->supplied.push_back(n);
+    if (result) {
+        result->asked.push_back(max);
+        result->supplied.push_back(n);
+    }
     return n;
 }
 
@@ -96,41 +83,22 @@ FILE *null_sink() {
 // Scans until yylex returns, into `r`.
 void run_scan(scan_result &r) {
     result = &r;
+    yy_observer = &observe;
     r.returned = yylex();
     output::flush();
+    yy_observer = nullptr;
     result = nullptr;
 }
 
-void start(const recording_rules &rules, FILE *sink) {
+void start(const scanner::rule_set &rules, FILE *sink) {
     yy_reset();
-    current = &rules;
-    yy_rules = &rules.set;
+    yy_rules = &rules;
     yyout = sink ? sink : null_sink();
 }
 
 } // namespace
 
-const recording_rules &recording_copy(const scanner::rule_set &program, bool run_actions) {
-    static std::deque<recording_rules> kept;
-    recording_rules *r = &kept.emplace_back();
-    r->run_actions = run_actions;
-    r->originals.assign(scanner::max_rules + 1, nullptr);
-    for (const scanner::rule &row : program.rules) {
-        if (row.number < 1 || row.number > scanner::max_rules)
-            throw std::invalid_argument("rule number out of range");
-        r->originals[static_cast<std::size_t>(row.number)] = row.act;
-        scanner::rule copy = row;
-        copy.act = recorder_of[static_cast<std::size_t>(row.number)];
-        r->rows.push_back(copy);
-    }
-    r->set.rules = r->rows;
-    r->set.conditions = program.conditions;
-    r->original_ends = program.end_of_input;
-    r->set.end_of_input = end_recorders;
-    return *r;
-}
-
-scan_result scan(const recording_rules &rules, std::string_view input, std::size_t chunk,
+scan_result scan(const scanner::rule_set &rules, std::string_view input, std::size_t chunk,
                  int condition, FILE *sink) {
     start(rules, sink);
     yy_input = &feed_source;
@@ -154,13 +122,29 @@ scan_result scan_more(std::string_view input, std::size_t chunk) {
     return r;
 }
 
-scan_result scan_stream(const recording_rules &rules, FILE *stream, FILE *sink) {
+scan_result scan_stream(const scanner::rule_set &rules, FILE *stream, FILE *sink) {
     start(rules, sink);
     yyin = stream;
     yy_input = &observed_default_source;
     scan_result r;
     run_scan(r);
     return r;
+}
+
+std::string output_of(const scanner::rule_set &rules, std::string_view input, std::size_t chunk,
+                      bool plain) {
+    FILE *f = output_file();
+    // The scanner reads the setting when it starts a scan.
+    if (plain)
+        setenv("CNVRT_ACCELERATOR", "none", 1);
+    else
+        unsetenv("CNVRT_ACCELERATOR");
+    start(rules, f);
+    yy_input = &feed_source;
+    the_feed = feed{std::string(input), 0, chunk};
+    yylex();
+    unsetenv("CNVRT_ACCELERATOR");
+    return contents(f);
 }
 
 FILE *output_file() {

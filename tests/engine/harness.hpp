@@ -1,10 +1,10 @@
-// Drives the yy scanner in this process over rule sets whose actions record
-// each token: its rule, its bytes and the start condition it was matched in.
-// Input comes from a source that hands out a given number of bytes per
-// refill, so that the same input can arrive whole or a byte at a time.
+// Drives the yy scanner in this process and records each token through the
+// scanner's token observer: its rule, its bytes and the start condition it
+// was matched in and left. The rules' own actions run as they do in a
+// program. Input comes from a source that hands out a given number of bytes
+// per refill, so that the same input can arrive whole or a byte at a time.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <ostream>
@@ -28,22 +28,6 @@ struct token {
 };
 std::ostream &operator<<(std::ostream &os, const token &t);
 
-// A copy of a rule set whose rows keep their numbers, conditions and
-// patterns but whose actions record the token first. With `run_actions` the
-// original action runs after the recording (so the program's own start
-// condition changes happen); without, a row whose action is empty echoes and
-// the others do nothing more. Copies live until the process ends: the
-// scanner tells rule sets apart by their address, so a new set must never
-// take the place of a freed one.
-struct recording_rules {
-    std::vector<scanner::rule> rows;
-    scanner::rule_set set;
-    std::vector<scanner::action> originals; // by rule number
-    std::array<scanner::action, scanner::max_conditions> original_ends{};
-    bool run_actions = false;
-};
-const recording_rules &recording_copy(const scanner::rule_set &program, bool run_actions);
-
 // What one scan gave.
 struct scan_result {
     std::vector<token> tokens;
@@ -53,18 +37,12 @@ struct scan_result {
     int returned = -1;                 // what yylex returned
 };
 
-// The input source of the scans below: `chunk` bytes at most per refill.
-struct feed {
-    std::string data;
-    std::size_t pos = 0;
-    std::size_t chunk = static_cast<std::size_t>(-1);
-};
-
 // Starts afresh: scanner reset, rules bound, output to `sink` (or a null
-// device), input from the feed. With `condition` other than INITIAL an
-// empty first scan takes place and the condition is entered before `input`
-// is scanned by a further call of yylex.
-scan_result scan(const recording_rules &rules, std::string_view input,
+// device), input from a feed of `chunk` bytes at most per refill. With
+// `condition` other than INITIAL an empty first scan takes place and the
+// condition is entered before `input` is scanned by a further call of yylex.
+// Tokens are recorded through the observer, so the accelerator rests.
+scan_result scan(const scanner::rule_set &rules, std::string_view input,
                  std::size_t chunk = static_cast<std::size_t>(-1), int condition = 0,
                  FILE *sink = nullptr);
 
@@ -74,7 +52,12 @@ scan_result scan_more(std::string_view input, std::size_t chunk = static_cast<st
 
 // Scans with yyin on `stream` and the default input source, observing each
 // refill.
-scan_result scan_stream(const recording_rules &rules, FILE *stream, FILE *sink = nullptr);
+scan_result scan_stream(const scanner::rule_set &rules, FILE *stream, FILE *sink = nullptr);
+
+// The output alone, without an observer: the accelerator takes what it
+// can, unless `plain`. Input in pieces of `chunk` bytes per refill.
+std::string output_of(const scanner::rule_set &rules, std::string_view input,
+                      std::size_t chunk = static_cast<std::size_t>(-1), bool plain = false);
 
 // A temporary file, emptied, to collect output (the same file each time;
 // it must not be closed); `contents` flushes the scanner's output and reads

@@ -3,7 +3,6 @@
 // tokens. The same input is scanned whole (long passes, cut in two where a
 // byte allows it), a byte per refill (every token through the token cycle)
 // and in odd pieces.
-#include <deque>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
@@ -129,21 +128,12 @@ std::string interpreted(const scanner::rule_set &set, std::string_view input) {
     return out;
 }
 
-// Scans `input` with the rules as they are (no recording) into a file.
+// The output of a scan of `input` with the rules as they are: the plain
+// engine's and the accelerator's, which must agree.
 std::string scanned(const scanner::rule_set &set, const std::string &input, std::size_t chunk) {
-    // One copy per rule set, never freed: the scanner knows a rule set by
-    // its address.
-    static std::deque<recording_rules> plain;
-    recording_rules *r = nullptr;
-    for (recording_rules &p : plain)
-        if (p.set.rules.data() == set.rules.data()) r = &p;
-    if (r == nullptr) {
-        r = &plain.emplace_back();
-        r->set = set;
-    }
-    FILE *f = output_file();
-    scan(*r, input, chunk, scanner::INITIAL, f);
-    return contents(f);
+    const std::string fast = output_of(set, input, chunk);
+    EXPECT_EQ(output_of(set, input, chunk, true), fast) << "the plain engine and the accelerator";
+    return fast;
 }
 
 std::string random_text(std::mt19937 &rng, const std::vector<std::string> &words, std::size_t n) {

@@ -13,7 +13,7 @@
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
-#include "cnvrt/scanner/dfa.hpp"
+#include "cnvrt/scanner/automaton.hpp"
 #include "harness.hpp"
 #include "process.hpp"
 #include "reference.hpp"
@@ -27,31 +27,31 @@ namespace {
 struct named_set {
     const char *name;
     const scanner::rule_set &rules;
-    // The program's actions can run in this process (the keystroke rules
-    // read the keystroke scanner's token, not yytext).
-    bool actions_run_here;
 };
 
+// The keystroke rules run here in the yy scanner: their actions read the
+// keystroke scanner's copy of the token and append to the keystroke output,
+// which is never looked at here; their tokens are what counts.
 std::vector<named_set> all_sets() {
     return {
-        {"iscii_to_roman", cnvrt::iscii_to_roman::rules, true},
-        {"roman_to_iscii", cnvrt::roman_to_iscii::rules, true},
-        {"rs_look_ahead", cnvrt::rs_look_ahead::rules, false},
-        {"set_a", set_a_plain(), true},
-        {"set_l", set_l_plain(), true},
-        {"set_b", set_b_plain(), true},
+        {"iscii_to_roman", cnvrt::iscii_to_roman::rules},
+        {"roman_to_iscii", cnvrt::roman_to_iscii::rules},
+        {"rs_look_ahead", cnvrt::rs_look_ahead::rules},
+        {"set_a", set_a()},
+        {"set_l", set_l()},
+        {"set_b", set_b()},
     };
 }
 
-std::unique_ptr<scanner::dfa> built(const scanner::rule_set &rules) {
-    auto d = std::make_unique<scanner::dfa>();
-    scanner::build_dfa(rules, *d);
+std::unique_ptr<scanner::automaton> built(const scanner::rule_set &rules) {
+    auto d = std::make_unique<scanner::automaton>();
+    EXPECT_TRUE(scanner::build_automaton(rules, *d));
     return d;
 }
 
 // The bytes of each column of a start condition's automaton; NUL, which has
 // a column of its own, forms a class of its own.
-std::vector<std::vector<char>> classes(const scanner::dfa_table &t) {
+std::vector<std::vector<char>> classes(const scanner::condition_table &t) {
     std::vector<std::vector<char>> by_column(static_cast<std::size_t>(t.stride));
     for (unsigned b = 0; b < 256; ++b)
         by_column[t.column_of[b]].push_back(static_cast<char>(b));
@@ -63,7 +63,7 @@ std::vector<std::vector<char>> classes(const scanner::dfa_table &t) {
 
 // For each state (by row offset) a shortest byte string that leads to it
 // from the start state.
-std::vector<std::pair<std::int32_t, std::string>> paths(const scanner::dfa_table &t) {
+std::vector<std::pair<std::int32_t, std::string>> paths(const scanner::condition_table &t) {
     std::vector<std::pair<std::int32_t, std::string>> found{{t.start, ""}};
     std::vector<bool> seen(static_cast<std::size_t>(t.states), false);
     seen[static_cast<std::size_t>(t.start / t.stride)] = true;
@@ -83,7 +83,7 @@ char pick(const std::vector<char> &bytes, std::mt19937 &rng) {
     return bytes[rng() % bytes.size()];
 }
 
-void expect_same_match(const scanner::dfa &d, const scanner::rule_set &rules, int condition,
+void expect_same_match(const scanner::automaton &d, const scanner::rule_set &rules, int condition,
                        const std::string &input) {
     for (std::size_t i = 0; i < input.size(); ++i) {
         const scanner::match m =
@@ -96,6 +96,26 @@ void expect_same_match(const scanner::dfa &d, const scanner::rule_set &rules, in
     }
 }
 
+// The tokens of a scan that started in `condition`: each is the reference
+// matcher's token in the condition that the scan was in, and the conditions
+// follow on from what each token's action left.
+void expect_reference_tokens(const scanner::rule_set &rules, int condition,
+                             const std::string &input, const scan_result &r) {
+    std::size_t at = 0;
+    for (const token &k : r.tokens) {
+        ASSERT_EQ(k.condition, condition) << "at " << at;
+        const reference_match want =
+            reference_token(rules, condition, std::string_view(input).substr(at));
+        ASSERT_EQ(k.text.size(), want.length) << "at " << at;
+        ASSERT_EQ(k.rule, want.rule) << "at " << at;
+        ASSERT_EQ(k.text, input.substr(at, k.text.size()));
+        at += k.text.size();
+        condition = k.after;
+    }
+    ASSERT_EQ(at, input.size());
+    ASSERT_EQ(r.ends, std::vector<int>{condition});
+}
+
 } // namespace
 
 // From every state of every start condition, every byte class: the
@@ -106,10 +126,9 @@ TEST(rule_sets, every_transition) {
     for (const named_set &s : all_sets()) {
         SCOPED_TRACE(s.name);
         const auto d = built(s.rules);
-        const recording_rules &fixed = recording_copy(s.rules, false); // the condition stays put
         for (int c = 0; c < s.rules.conditions; ++c) {
             SCOPED_TRACE(c);
-            const scanner::dfa_table &t = d->by_condition[static_cast<std::size_t>(c)];
+            const scanner::condition_table &t = d->by_condition[static_cast<std::size_t>(c)];
             const auto cls = classes(t);
             const auto reach = paths(t);
             EXPECT_EQ(reach.size(), static_cast<std::size_t>(t.states))
@@ -120,9 +139,10 @@ TEST(rule_sets, every_transition) {
                     for (unsigned k = rng() % 4; k > 0; --k)
                         input += pick(cls[rng() % cls.size()], rng);
                     expect_same_match(*d, s.rules, c, input);
-                    const std::vector<token> want = reference_tokens(s.rules, c, input);
-                    ASSERT_EQ(scan(fixed, input, whole, c).tokens, want) << hex(input);
-                    ASSERT_EQ(scan(fixed, input, 1, c).tokens, want) << hex(input);
+                    SCOPED_TRACE(hex(input));
+                    const scan_result r = scan(s.rules, input, whole, c);
+                    expect_reference_tokens(s.rules, c, input, r);
+                    ASSERT_EQ(scan(s.rules, input, 1, c).tokens, r.tokens);
                 }
             }
         }
@@ -139,7 +159,6 @@ TEST(rule_sets, random_inputs) {
     for (const named_set &s : all_sets()) {
         SCOPED_TRACE(s.name);
         const auto d = built(s.rules);
-        const recording_rules &rules = recording_copy(s.rules, s.actions_run_here);
         std::vector<std::vector<char>> cls;
         for (int c = 0; c < s.rules.conditions; ++c)
             for (auto &k : classes(d->by_condition[static_cast<std::size_t>(c)]))
@@ -153,23 +172,10 @@ TEST(rule_sets, random_inputs) {
             }
             SCOPED_TRACE(hex(input));
             expect_same_match(*d, s.rules, scanner::INITIAL, input);
-            const scan_result r = scan(rules, input);
-            std::size_t at = 0;
-            int condition = scanner::INITIAL;
-            for (const token &k : r.tokens) {
-                ASSERT_EQ(k.condition, condition);
-                const reference_match want =
-                    reference_token(s.rules, condition, std::string_view(input).substr(at));
-                ASSERT_EQ(k.text.size(), want.length) << "at " << at;
-                ASSERT_EQ(k.rule, want.rule) << "at " << at;
-                ASSERT_EQ(k.text, input.substr(at, k.text.size()));
-                at += k.text.size();
-                condition = k.after;
-            }
-            ASSERT_EQ(at, input.size());
-            ASSERT_EQ(r.ends, std::vector<int>{condition});
-            ASSERT_EQ(scan(rules, input, 1).tokens, r.tokens) << "a byte per refill";
-            ASSERT_EQ(scan(rules, input, 2 + rng() % 6).tokens, r.tokens) << "in pieces";
+            const scan_result r = scan(s.rules, input);
+            expect_reference_tokens(s.rules, scanner::INITIAL, input, r);
+            ASSERT_EQ(scan(s.rules, input, 1).tokens, r.tokens) << "a byte per refill";
+            ASSERT_EQ(scan(s.rules, input, 2 + rng() % 6).tokens, r.tokens) << "in pieces";
         }
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 struct table_case {
     const char *name;
-    const recording_rules &(*rules)();
+    const cnvrt::scanner::rule_set &(*rules)();
     std::string input;
     std::vector<token> want;
 };
@@ -157,7 +157,7 @@ TEST(scan, random_inputs_match_reference) {
             for (char &c : input)
                 c = alphabet[rng() % alphabet.size()];
             SCOPED_TRACE(input);
-            const std::vector<token> want = reference_tokens(rules->set, INITIAL, input);
+            const std::vector<token> want = reference_tokens(*rules, INITIAL, input);
             for (std::size_t chunk : {whole, std::size_t{1}, std::size_t{3}})
                 ASSERT_EQ(scan(*rules, input, chunk).tokens, want) << "chunk " << chunk;
             std::string ones = input;

@@ -39,27 +39,14 @@ const rule_set set_b_rules{set_b_rows, 2, {}};
 
 } // namespace
 
-const scanner::rule_set &set_a_plain() {
+const scanner::rule_set &set_a() {
     return set_a_rules;
 }
-const scanner::rule_set &set_l_plain() {
+const scanner::rule_set &set_l() {
     return set_l_rules;
 }
-const scanner::rule_set &set_b_plain() {
+const scanner::rule_set &set_b() {
     return set_b_rules;
-}
-
-const recording_rules &set_a() {
-    static const recording_rules &r = recording_copy(set_a_rules, true);
-    return r;
-}
-const recording_rules &set_l() {
-    static const recording_rules &r = recording_copy(set_l_rules, true);
-    return r;
-}
-const recording_rules &set_b() {
-    static const recording_rules &r = recording_copy(set_b_rules, true);
-    return r;
 }
 
 } // namespace cnvrt::test

@@ -1,6 +1,6 @@
 // Rule sets of the tests' own, small enough that the expected tokens can be
-// worked out by hand. Their actions record (harness.hpp); an empty action
-// echoes, as the default rule does.
+// worked out by hand. A row without an action echoes, as the default rule
+// does.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +15,16 @@ namespace cnvrt::test {
 inline constexpr std::size_t whole = static_cast<std::size_t>(-1);
 
 // Set A: rule 1 'a' 'b' 'c', rule 2 'a', default rule 3.
-const recording_rules &set_a();
-const scanner::rule_set &set_a_plain();
+const scanner::rule_set &set_a();
 
 // Set L, runs: rule 1 'x'+ 'y'; rule 2 'x' 'x' (tied with rule 3 on "xx");
 // rule 3 'x'+; rule 4 0x01+ (NUL bytes match it too); default rule 5.
-const recording_rules &set_l();
-const scanner::rule_set &set_l_plain();
+const scanner::rule_set &set_l();
 
 // Set B, two start conditions: rule 1 INITIAL '<' enters X; rule 2 X '>'
 // enters INITIAL; rule 3 X 'a'; rule 4 INITIAL 'a'; default rule 5.
 inline constexpr int X = 1;
-const recording_rules &set_b();
-const scanner::rule_set &set_b_plain();
+const scanner::rule_set &set_b();
 
 inline token t(int rule, std::string text, int condition = scanner::INITIAL) {
     return {rule, std::move(text), condition, condition};

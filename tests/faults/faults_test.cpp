@@ -44,7 +44,7 @@ struct fault_case {
     output_to stdout_to = output_to::pipe;
     int exit_status = 2; // -1: ended by `signal`
     int signal = 0;
-    const char *message = ""; // standard error, exactly
+    const char *message = ""; // standard error, exactly, but that '#' stands for a number
     // For long_token: what comes before the token, and the token's first
     // byte and the byte it repeats.
     const char *before = "";
@@ -58,7 +58,26 @@ constexpr std::size_t long_run = 32u << 20; // a scan buffer of 64 MiB to hold i
 const char *no_space = "write error: No space left on device\n";
 const char *bad_fd = "write error: Bad file descriptor\n";
 const char *read_failed = "input in scanner failed\n";
-const char *overflow = "fatal error - scanner input buffer overflow\n";
+// Then which limit the token met: here the memory for the buffer to grow.
+const char *overflow = "fatal error - scanner input buffer overflow\n"
+                       "no memory for # bytes to hold a token of # bytes\n";
+
+// Whether `text` is `pattern` with each '#' a run of digits.
+bool like(const std::string &text, const std::string &pattern) {
+    std::size_t t = 0;
+    for (const char c : pattern) {
+        if (c != '#') {
+            if (t >= text.size() || text[t] != c) return false;
+            ++t;
+            continue;
+        }
+        const std::size_t digits = t;
+        while (t < text.size() && text[t] >= '0' && text[t] <= '9')
+            ++t;
+        if (t == digits) return false;
+    }
+    return t == text.size();
+}
 
 std::vector<fault_case> fault_cases() {
     std::vector<fault_case> cases;
@@ -162,7 +181,7 @@ TEST_P(faults, ends_as_it_should) {
     } else {
         EXPECT_EQ(r.signal, c.signal);
     }
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_TRUE(like(r.err, c.message)) << r.err;
     if (c.input == input_kind::long_token) {
         EXPECT_EQ(hex(r.out), hex(want_out)) << "output before the token";
     }

@@ -55,7 +55,7 @@ std::string convert(std::string_view input, const scan_options &options) {
     output::flush();
     // Unbound again, so that nothing is left pointing at the memory stream
     // once it is closed, and the flush at exit has no stream to flush.
-    output::out.sink = nullptr;
+    output::out.file = nullptr;
     yyout = nullptr;
     std::fclose(sink);
     std::string out(current.written, current.written_size);

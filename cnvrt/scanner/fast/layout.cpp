@@ -1,0 +1,66 @@
+#include "cnvrt/scanner/fast/layout.hpp"
+
+namespace cnvrt::scanner::fast {
+
+void build_layouts(const rule_set &rules, layouts &out) {
+    out.by_rule.assign(rules.rules.size() + 1, rule_layout{});
+    for (const rule &r : rules.rules) {
+        rule_layout &p = out.by_rule[static_cast<std::size_t>(r.number)];
+        if (r.act != nullptr) continue;
+        p.procedural = false;
+        p.from.fill(-1);
+        int offset = 0;
+        if (!r.has_out) { // ECHO of the default rule's one byte
+            p.from[0] = 0;
+            p.map[0] = &same_byte;
+            offset = 1;
+        }
+        for (int i = 0; r.has_out && i < r.out.count; ++i) {
+            const out_item &it = r.out.items[static_cast<std::size_t>(i)];
+            switch (it.kind) {
+            case out_item::literal:
+                p.literal[static_cast<std::size_t>(offset++)] = static_cast<std::uint8_t>(it.value);
+                break;
+            case out_item::code:
+                p.from[static_cast<std::size_t>(offset)] = static_cast<std::int8_t>(it.value);
+                p.map[static_cast<std::size_t>(offset++)] = it.map;
+                break;
+            case out_item::marks:
+                p.mark_at = static_cast<std::uint8_t>(offset - 1);
+                p.mark_factor = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::tail:
+                p.tail_from = static_cast<std::int8_t>(it.value);
+                break;
+            case out_item::enter:
+                p.enter = static_cast<std::int8_t>(it.value);
+                break;
+            }
+        }
+        p.length = static_cast<std::uint8_t>(offset);
+    }
+}
+
+void describe(const layouts &l, std::ostream &os) {
+    for (std::size_t n = 1; n < l.by_rule.size(); ++n) {
+        const rule_layout &p = l.by_rule[n];
+        os << "rule " << n << ":";
+        if (p.procedural) {
+            os << " procedural\n";
+            continue;
+        }
+        for (int at = 0; at < p.length; ++at) {
+            const auto i = static_cast<std::size_t>(at);
+            if (p.from[i] < 0)
+                os << " lit(0x" << std::hex << unsigned{p.literal[i]} << std::dec << ")";
+            else
+                os << " map(c" << int{p.from[i]} + 1 << ")";
+            if (p.mark_factor != 0 && at == p.mark_at) os << (p.mark_factor > 0 ? "+n" : "-n");
+        }
+        if (p.tail_from >= 0) os << " tail(c" << int{p.tail_from} + 1 << "..)";
+        if (p.enter >= 0) os << " enter " << int{p.enter};
+        os << "\n";
+    }
+}
+
+} // namespace cnvrt::scanner::fast

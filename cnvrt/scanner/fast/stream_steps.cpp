@@ -1,0 +1,288 @@
+#include "cnvrt/scanner/fast/stream_steps.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace cnvrt::scanner::fast {
+namespace {
+
+// The 8-byte word with `value` at output offset `offset`.
+std::uint64_t placed(unsigned value, int offset) {
+    const int shift = std::endian::native == std::endian::little ? 8 * offset : 8 * (7 - offset);
+    return std::uint64_t{value & 0xFFu} << shift;
+}
+
+} // namespace
+
+namespace {
+
+// How many bytes a token has when the automaton is in a state: bit n for n
+// bytes, the top bit for that many or more.
+using depth_set = std::uint32_t;
+constexpr int depth_cap = 31;
+
+depth_set deeper(depth_set d) {
+    const depth_set top = d & (depth_set{1} << depth_cap);
+    return (d << 1) | top;
+}
+
+std::vector<depth_set> depths(const condition_table &t) {
+    std::vector<depth_set> d(static_cast<std::size_t>(t.states));
+    d[static_cast<std::size_t>(t.start / t.stride)] = 1;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < t.states; ++i) {
+            const std::int32_t *row = t.rows + i * t.stride;
+            for (int c = first_class_column; c < t.stride; ++c) {
+                if (row[c] < 0) continue;
+                depth_set &to = d[static_cast<std::size_t>(row[c] / t.stride)];
+                const depth_set more = to | deeper(d[static_cast<std::size_t>(i)]);
+                changed = changed || more != to;
+                to = more;
+            }
+        }
+    }
+    return d;
+}
+
+// What the fast loop's word holds in a state.
+//   none:  nothing the loop relies on (no rule, a procedural action, or an
+//          output it can't follow); the plain engine writes the output.
+//   fixed: the whole output of the open token, `length` bytes, each a
+//          literal or a look-up of one token byte, with the marks.
+//   run:   a rule with a tail whose token can grow without end: all of the
+//          output but the last byte is stored already (the fixed part and
+//          the tail up to the byte before), the word holds the last byte.
+struct shape {
+    enum kind_t { none, fixed, run } kind = none;
+    int length = 0;
+    std::array<int, max_fixed_output> from{}; // -1: a literal
+    std::array<unsigned, max_fixed_output> literal{};
+    std::array<code_map, max_fixed_output> map{};
+    int mark_at = -1; // the byte the marks change; -1: none
+    int mark_factor = 0;
+    const rule_layout *rule = nullptr; // run: whose output
+};
+
+bool exact(depth_set d) {
+    return std::popcount(d) == 1 && d != (depth_set{1} << depth_cap);
+}
+
+// The output of rule `r` for a token of `n` bytes as a fixed shape: its
+// fixed bytes, then the tail bytes, which must fit the word.
+shape fixed_layout(const rule_layout &r, int n) {
+    shape s;
+    s.rule = &r;
+    s.kind = shape::fixed;
+    const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
+    s.length = r.length + tail;
+    for (int at = 0; at < r.length; ++at) {
+        s.from[at] = r.from[at];
+        s.literal[at] = r.literal[at];
+        s.map[at] = r.map[at];
+    }
+    for (int j = 0; j < tail; ++j) {
+        s.from[r.length + j] = r.tail_from + j;
+        s.map[r.length + j] = &same_byte;
+    }
+    if (r.mark_factor != 0) {
+        s.mark_at = r.mark_at;
+        s.mark_factor = r.mark_factor;
+    }
+    return s;
+}
+
+shape shape_of(const layouts &p, int rule, depth_set d) {
+    shape s;
+    if (rule == 0 || p.by_rule[static_cast<std::size_t>(rule)].procedural) return s;
+    const rule_layout &r = p.by_rule[static_cast<std::size_t>(rule)];
+    const int n = std::countr_zero(d); // bytes of the token (the least, if not exact)
+    const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
+    if (r.tail_from < 0 || (exact(d) && r.length + tail <= max_fixed_output))
+        return fixed_layout(r, n);
+    if (r.mark_factor == 0) {
+        s.rule = &r;
+        s.kind = shape::run;
+        s.length = 1;
+    }
+    return s;
+}
+
+struct step_change {
+    bool possible = true;
+    std::uint32_t advance = 0; // bytes of the word that are stored for good
+    std::uint64_t keep = 0;
+    std::uint64_t delta = 0;
+};
+
+bool same_item(const shape &a, int at_a, const shape &b, int at_b) {
+    return a.from[at_a] == b.from[at_b] &&
+           (b.from[at_b] < 0 ? a.literal[at_a] == b.literal[at_b] : a.map[at_a] == b.map[at_b]);
+}
+
+// The step that takes the word from state shape `from` (reached by a token
+// of `d` bytes, exactly when `d` has one bit) to shape `to` by token byte
+// `b`, or that it cannot be done in one step.
+step_change change(const shape &from, depth_set d, const shape &to, unsigned b) {
+    step_change c;
+    const bool known = exact(d);
+    const int i = std::countr_zero(d); // the new byte's index (the least, if not exact)
+    if (from.kind == shape::run) {
+        // The stored bytes are the run's own: only the same run goes on.
+        if (to.kind != shape::run || to.rule != from.rule) return {false};
+        c.advance = 1;
+        c.delta = placed(b, 0);
+        return c;
+    }
+    if (to.kind == shape::none) return c; // the word is not used
+    if (to.kind == shape::run) {
+        // All of the output but this byte must be in the word already.
+        if (!known || from.kind != shape::fixed) return {false};
+        const int stored = to.rule->length + (i - to.rule->tail_from);
+        if (stored > from.length || from.mark_at >= 0) return {false};
+        const shape before = fixed_layout(*to.rule, i); // the run's output so far
+        for (int at = 0; at < stored; ++at)
+            if (!same_item(from, at, before, at)) return {false};
+        c.advance = static_cast<std::uint32_t>(stored);
+        c.delta = placed(b, 0);
+        return c;
+    }
+    constexpr bool carry_up = std::endian::native == std::endian::little;
+    for (int at = 0; at < to.length; ++at) {
+        const int want = at == to.mark_at ? to.mark_factor : 0;
+        const bool had =
+            from.kind == shape::fixed && at < from.length && same_item(from, at, to, at);
+        const int cur = had && at == from.mark_at ? from.mark_factor : 0;
+        int value = 0;
+        bool kept = false;
+        const bool afresh = to.from[at] < 0 ? want == 0 || known : known && to.from[at] == i;
+        if (afresh) {
+            // Written afresh: the literal, or the look-up of this byte, and
+            // all the marks of the token so far.
+            value = (to.from[at] < 0 ? static_cast<int>(to.literal[at])
+                                     : static_cast<int>(to.map[at](b) & 0xFF)) +
+                    want * i;
+        } else if (had && (to.from[at] < 0 || to.from[at] < i)) {
+            // Kept: the marks counted so far change by what is still to count.
+            kept = true;
+            if (want == cur)
+                value = cur;
+            else if (known)
+                value = want * i - cur * (i - 1);
+            else
+                return {false};
+            // A change may carry into the next byte, which must not be one
+            // of the rule's.
+            if ((value & 0xFF) != 0 && (at != to.length - 1 || !carry_up)) return {false};
+        } else {
+            return {false};
+        }
+        const int shift = std::endian::native == std::endian::little ? 8 * at : 8 * (7 - at);
+        if (kept) c.keep |= std::uint64_t{0xFF} << shift;
+        c.delta |= placed(static_cast<unsigned>(value), at);
+    }
+    return c;
+}
+
+} // namespace
+
+void build_stream(const rule_set &rules, const automaton &d, const layouts &progs,
+                  stream_table &out) {
+    const int conditions = rules.conditions;
+    std::array<int, max_conditions + 1> base{};
+    for (int c = 0; c < conditions; ++c)
+        base[c + 1] = base[c] + d.by_condition[c].states;
+    const auto total = static_cast<std::size_t>(base[conditions]);
+    out.steps.assign(total * steps_per_state, stream_step{0, 0, nullptr, 0, 0});
+    out.states.assign(total, stream_state{});
+    const auto number = [&](int c, std::int32_t row) {
+        return static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride);
+    };
+    const auto steps_of = [&](int c, std::int32_t row) {
+        return out.steps.data() + number(c, row) * steps_per_state;
+    };
+    std::array<std::vector<depth_set>, max_conditions> depth{};
+    for (int c = 0; c < conditions; ++c)
+        depth[c] = depths(d.by_condition[c]);
+    const auto shape_at = [&](int c, std::int32_t row) {
+        const condition_table &t = d.by_condition[c];
+        return shape_of(progs, t.rows[row + accept_column],
+                        depth[c][static_cast<std::size_t>(row / t.stride)]);
+    };
+    for (int c = 0; c < conditions; ++c) {
+        const condition_table &t = d.by_condition[c];
+        out.start[c] = steps_of(c, t.start);
+        for (int i = 0; i < t.states; ++i) {
+            const std::int32_t *row = t.rows + i * t.stride;
+            const int rule = row[accept_column];
+            const shape now = shape_at(c, i * t.stride);
+            const rule_layout &p = progs.by_rule[static_cast<std::size_t>(rule)];
+            stream_state &info = out.states[number(c, i * t.stride)];
+            info.rule = rule;
+            info.condition = c;
+            info.length = static_cast<std::uint8_t>(now.length);
+            if (now.kind == shape::run) {
+                info.run = true;
+                info.stored_before = p.length - 1 - p.tail_from;
+            }
+            const bool settles = now.kind != shape::none;
+            const int next_condition = p.enter >= 0 ? p.enter : c;
+            info.next_condition = static_cast<std::uint8_t>(next_condition);
+            info.ends_at_once = settles && row[dead_column] != 0;
+            const condition_table &n = d.by_condition[next_condition];
+            stream_step *steps = steps_of(c, i * t.stride);
+            const depth_set deep = depth[c][static_cast<std::size_t>(i)];
+            for (unsigned b = 1; b < 256; ++b) {
+                stream_step &st = steps[b];
+                const std::int32_t to = row[t.column_of[b]];
+                if (to >= 0) {
+                    const step_change k = change(now, deep, shape_at(c, to), b);
+                    if (k.possible) st = {k.keep, k.delta, steps_of(c, to), k.advance, 0};
+                } else if (settles) {
+                    const std::int32_t first = n.rows[n.start + n.column_of[b]];
+                    if (first < 0) continue;
+                    const step_change k = change(shape{}, 1, shape_at(next_condition, first), b);
+                    if (k.possible)
+                        st = {0, k.delta, steps_of(next_condition, first),
+                              static_cast<std::uint32_t>(now.length), 1};
+                }
+            }
+        }
+    }
+    for (unsigned b = 1; b < 256; ++b) {
+        int after = -1;
+        bool same = true;
+        for (std::size_t i = 0; i < total && same; ++i) {
+            const stream_step &st = out.steps[i * steps_per_state + b];
+            if (st.next == nullptr) continue; // the pass ends before the byte
+            const stream_state &to = out.state_of(st.next);
+            same = to.ends_at_once && (after < 0 || after == to.next_condition);
+            after = to.next_condition;
+        }
+        out.sync[b] = same && after >= 0 ? static_cast<std::uint8_t>(after + 1) : 0;
+    }
+}
+
+void describe(const stream_table &t, std::ostream &os) {
+    for (std::size_t i = 0; i < t.states.size(); ++i) {
+        const stream_state &s = t.states[i];
+        const stream_step *steps = t.steps.data() + i * steps_per_state;
+        int taken = 0, boundaries = 0;
+        for (int b = 0; b < steps_per_state; ++b) {
+            taken += steps[b].next != nullptr;
+            boundaries += steps[b].next != nullptr && steps[b].boundary;
+        }
+        os << "stream state " << i << ": condition " << s.condition;
+        if (s.rule) os << ", rule " << s.rule;
+        if (s.run) os << ", a growing tail with " << s.stored_before << " bytes stored before";
+        os << ", word " << int{s.length} << " bytes";
+        if (s.ends_at_once) os << ", ends at once";
+        os << "; takes " << taken << " bytes (" << boundaries << " start a new token)\n";
+    }
+    os << "sync bytes:";
+    for (unsigned b = 0; b < 256; ++b)
+        if (t.sync[b]) os << " 0x" << std::hex << b << std::dec << "->" << t.sync[b] - 1;
+    os << "\n";
+}
+
+} // namespace cnvrt::scanner::fast
