@@ -32,7 +32,7 @@ struct held_bytes {
 // The plain engine alone.
 struct no_accelerator {
     static constexpr bool present = false;
-    bool build(const rule_set &, const automaton &) { return true; }
+    void build(const rule_set &, const automaton &) {}
     void take(held_bytes &, output::stream &) {}
 };
 

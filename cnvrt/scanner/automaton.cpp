@@ -6,7 +6,6 @@
 #include <bitset>
 #include <cstdio>
 #include <functional>
-#include <new>
 #include <unordered_map>
 
 namespace cnvrt::scanner {
@@ -145,23 +144,19 @@ bool build_automaton(const rule_set &rules, automaton &out) {
     if (static_cast<int>(rules.rules.size()) > max_rules || rules.conditions < 1 ||
         rules.conditions > max_conditions)
         return false;
-    try {
-        out.cells.clear();
-        std::array<std::size_t, max_conditions> offset{};
-        for (int c = 0; c < rules.conditions; ++c) {
-            offset[static_cast<std::size_t>(c)] = out.cells.size();
-            builder b(rules, c);
-            b.build(out.by_condition[static_cast<std::size_t>(c)], out.cells);
-        }
-        // The cells are in place once every condition is built.
-        for (int c = 0; c < rules.conditions; ++c)
-            out.by_condition[static_cast<std::size_t>(c)].rows =
-                out.cells.data() + offset[static_cast<std::size_t>(c)];
-        out.conditions = rules.conditions;
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
+    out.cells.clear();
+    std::array<std::size_t, max_conditions> offset{};
+    for (int c = 0; c < rules.conditions; ++c) {
+        offset[static_cast<std::size_t>(c)] = out.cells.size();
+        builder b(rules, c);
+        b.build(out.by_condition[static_cast<std::size_t>(c)], out.cells);
     }
+    // The cells are in place once every condition is built.
+    for (int c = 0; c < rules.conditions; ++c)
+        out.by_condition[static_cast<std::size_t>(c)].rows =
+            out.cells.data() + offset[static_cast<std::size_t>(c)];
+    out.conditions = rules.conditions;
+    return true;
 }
 
 namespace {

@@ -53,7 +53,7 @@ struct automaton {
 };
 
 // Builds the automaton of every start condition of `rules` into `out`.
-// False when the memory for it cannot be had.
+// False when the rule set has more rules or conditions than it can hold.
 bool build_automaton(const rule_set &rules, automaton &out);
 
 // The states of each condition in readable form: for each state its rule,

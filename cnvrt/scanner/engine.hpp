@@ -69,6 +69,11 @@ inline constexpr std::uint64_t max_token = INT32_MAX - 2;
 // what it met.
 [[noreturn]] void fatal_with_detail(const char *msg, const char *detail);
 
+// Ends the program with the engine's message for memory it cannot get; the
+// handler of failed allocations, so that none of them ends in an exception
+// (which, with the memory gone, may not even be thrown).
+[[noreturn]] void out_of_memory();
+
 // Whether the programs' accelerators may run ("CNVRT_ACCELERATOR=none" in the
 // environment leaves them out, so that the plain engine alone can be tested
 // on any input).
@@ -411,21 +416,15 @@ template <class I> struct engine {
     }
 
     // Every table made at start-up comes from the heap; without the memory
-    // the program stops as it does without memory for its scan buffer.
+    // the program stops as it does without memory for its scan buffer
+    // (out_of_memory() is the allocator's handler from the first call on).
     static void build_if_needed() {
         const rule_set &rules = I::rules();
         if (g.built_from == &rules) return;
+        std::set_new_handler(&out_of_memory);
         if (!build_automaton(rules, g.tables))
-            yy_fatal_error("out of dynamic memory in yy_create_buffer()");
-        if constexpr (I::accelerator::present) {
-            bool built = false;
-            try {
-                built = g.fast.build(rules, g.tables);
-            } catch (const std::bad_alloc &) {
-                built = false;
-            }
-            if (!built) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
-        }
+            yy_fatal_error("fatal scanner internal error--rule set too large");
+        if constexpr (I::accelerator::present) g.fast.build(rules, g.tables);
         g.built_from = &rules;
     }
 

@@ -17,6 +17,10 @@ void fatal_with_detail(const char *msg, const char *detail) {
     std::exit(2);
 }
 
+void out_of_memory() {
+    yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+}
+
 bool accelerators_allowed() {
     const char *setting = std::getenv("CNVRT_ACCELERATOR");
     return setting == nullptr || std::strcmp(setting, "none") != 0;

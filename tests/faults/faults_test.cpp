@@ -195,3 +195,38 @@ INSTANTIATE_TEST_SUITE_P(table, faults, testing::ValuesIn(fault_cases()),
                              return std::string(i.param.name) + "_" +
                                     std::filesystem::path(i.param.program()).filename().string();
                          });
+
+// Memory that runs out at start-up, while the tables are built or the scan
+// buffer is made: under every address-space limit below the smallest one
+// that works, down to where the system can no longer load the program at
+// all, each program either converts the input or stops with the engine's
+// memory message and exit status 2; it never aborts.
+TEST(faults, memory_at_start_up) {
+#ifdef CNVRT_SANITIZED
+    GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
+#endif
+    for (std::string (*program)() : {iscii_to_roman, roman_to_iscii, rs_look_ahead}) {
+        SCOPED_TRACE(program());
+        const std::string input = "k";
+        const run_result free = run(program(), input);
+        const unsigned long works = smallest_working_limit(program(), input);
+        ASSERT_GT(works, 0u);
+        int memory_messages = 0;
+        for (unsigned long limit = works; limit > (1ul << 20); limit -= 16ul << 10) {
+            run_options o;
+            o.input = input;
+            o.address_space = limit;
+            const run_result r = run(program(), o);
+            if (r.exit_status == 127) break; // the loader could not map the program
+            ASSERT_EQ(r.signal, 0) << "limit " << limit;
+            if (r.exit_status == 0) {
+                EXPECT_EQ(r.out, free.out) << "limit " << limit;
+                continue;
+            }
+            EXPECT_EQ(r.exit_status, 2) << "limit " << limit;
+            EXPECT_EQ(r.err, "out of dynamic memory in yy_create_buffer()\n") << "limit " << limit;
+            ++memory_messages;
+        }
+        EXPECT_GT(memory_messages, 0) << "no limit let the program start but not finish";
+    }
+}

@@ -25,10 +25,9 @@ struct stream_accelerator {
     layouts actions;
     stream_table steps;
 
-    bool build(const rule_set &rules, const automaton &a) {
+    void build(const rule_set &rules, const automaton &a) {
         build_layouts(rules, actions);
         build_stream(rules, a, actions, steps);
-        return true;
     }
 
     void take(held_bytes &h, output::stream &out) const {
