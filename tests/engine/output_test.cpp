@@ -10,9 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "../iscii_to_roman/model.hpp"
+#include "../roman_to_iscii/model.hpp"
 #include "bytes.hpp"
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
+#include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
+#include "cnvrt/scanner/automaton.hpp"
+#include "cnvrt/scanner/fast/stream_steps.hpp"
+#include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 #include "harness.hpp"
 #include "reference.hpp"
@@ -83,8 +89,18 @@ static_assert(scanner::well_formed(rows, 2));
 
 const scanner::rule_set shapes{rows, 2, {}};
 
-// The output of a scan of `input` from INITIAL, by the items of each rule.
-std::string interpreted(const scanner::rule_set &set, std::string_view input) {
+// What a procedural action of a rule set writes for its token, and the
+// condition it leaves; and what the end of the input writes in a condition.
+struct procedural_model {
+    std::string (*action)(int rule, std::string_view token, int &condition) = nullptr;
+    std::string (*at_end)(int condition) = nullptr;
+};
+
+// The output of a scan of `input` from INITIAL: the reference matcher's
+// tokens, each rule's output items read one by one, the procedural actions
+// by their model.
+std::string interpreted(const scanner::rule_set &set, std::string_view input,
+                        procedural_model proc = {}) {
     std::string out;
     int condition = scanner::INITIAL;
     for (std::size_t at = 0; at < input.size();) {
@@ -95,38 +111,47 @@ std::string interpreted(const scanner::rule_set &set, std::string_view input) {
         const auto u = [&](int k) {
             return static_cast<unsigned char>(tok[static_cast<std::size_t>(k)]);
         };
-        if (r.act == &twice) {
-            out += std::string(tok) + std::string(tok);
+        if (r.act != nullptr) {
+            out += proc.action(m.rule, tok, condition);
             continue;
         }
         if (!r.has_out) {
             out += tok;
             continue;
         }
+        std::string fixed;
+        std::string tail;
         for (int i = 0; i < r.out.count; ++i) {
             const scanner::out_item &it = r.out.items[static_cast<std::size_t>(i)];
             switch (it.kind) {
             case scanner::out_item::literal:
-                out += static_cast<char>(it.value);
+                fixed += static_cast<char>(it.value);
                 break;
             case scanner::out_item::code:
-                out += static_cast<char>(it.map(u(it.value)) & 0xFF);
+                fixed += static_cast<char>(it.map(u(it.value)) & 0xFF);
                 break;
             case scanner::out_item::marks:
-                out.back() =
-                    static_cast<char>(out.back() + it.value * static_cast<int>(tok.size() - 1));
+                fixed.back() =
+                    static_cast<char>(fixed.back() + it.value * static_cast<int>(tok.size() - 1));
                 break;
             case scanner::out_item::tail:
-                out += tok.substr(static_cast<std::size_t>(it.value));
+                tail = tok.substr(static_cast<std::size_t>(it.value));
                 break;
             case scanner::out_item::enter:
                 condition = it.value;
                 break;
             }
         }
+        out += fixed + tail;
     }
+    if (proc.at_end) out += proc.at_end(condition);
     return out;
 }
+
+std::string shapes_action(int, std::string_view token, int &) {
+    return std::string(token) + std::string(token); // twice
+}
+constexpr procedural_model shapes_model{&shapes_action};
 
 // The output of a scan of `input` with the rules as they are: the plain
 // engine's and the accelerator's, which must agree.
@@ -177,7 +202,7 @@ TEST(output, short_inputs_by_hand) {
     };
     for (const hand_case &c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(interpreted(shapes, c.input), c.want);
+        EXPECT_EQ(interpreted(shapes, c.input, shapes_model), c.want);
         EXPECT_EQ(scanned(shapes, c.input, whole), c.want);
     }
 }
@@ -192,7 +217,7 @@ TEST(output, long_inputs_every_way) {
             for (int k = 0; k < 50; ++k)
                 input[rng() % input.size()] = static_cast<char>(rng());
         SCOPED_TRACE(i);
-        const std::string want = interpreted(shapes, input);
+        const std::string want = interpreted(shapes, input, shapes_model);
         ASSERT_EQ(scanned(shapes, input, whole), want) << hex(input.substr(0, 64));
         ASSERT_EQ(scanned(shapes, input, 1), want);
         ASSERT_EQ(scanned(shapes, input, 1 + rng() % 700), want);
@@ -208,7 +233,7 @@ TEST(output, long_inputs_without_a_cut) {
     std::mt19937 rng(31);
     for (int i = 0; i < 10; ++i) {
         const std::string input = random_text(rng, words, 5000 + rng() % 20000);
-        const std::string want = interpreted(shapes, input);
+        const std::string want = interpreted(shapes, input, shapes_model);
         ASSERT_EQ(scanned(shapes, input, whole), want) << i;
         ASSERT_EQ(scanned(shapes, input, 1 + rng() % 5000), want) << i;
     }
@@ -244,6 +269,287 @@ TEST(output, programs_whole_and_a_byte_at_a_time) {
             const std::string one = scanned(p.rules, input, 1);
             ASSERT_EQ(scanned(p.rules, input, whole), one) << hex(input.substr(0, 64));
             ASSERT_EQ(scanned(p.rules, input, 1 + rng() % 900), one);
+        }
+    }
+}
+
+// ------------------------------------------------- one output stream
+
+namespace {
+
+void print_plainly() {
+    std::fprintf(yyout, "<%s>", yytext);
+}
+void print_through_the_stream() {
+    cnvrt::output::print("[%s]", yytext);
+}
+
+constexpr rule printing_rows[] = {
+    {1, {lit('a')}, emit('A')},
+    {2, {lit('p')}, &print_plainly},
+    {3, {lit('!')}, &print_through_the_stream},
+    scanner::default_rule(4),
+};
+static_assert(scanner::well_formed(printing_rows, 1));
+const scanner::rule_set printing{printing_rows, 1, {}};
+
+} // namespace
+
+// A procedural action that prints to yyout, the plain way, comes out after
+// the output of the tokens before it, however much of that is still
+// collected in the output block, with the accelerator and without.
+TEST(output, procedural_print_keeps_the_order) {
+    std::string input, want;
+    for (int i = 0; i < 3000; ++i) {
+        input += "aa p!a";
+        want += "AA <p>[!]A";
+    }
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "accelerated");
+        EXPECT_EQ(output_of(printing, input, whole, plain), want);
+        EXPECT_EQ(output_of(printing, "ap", whole, plain), "A<p>");
+    }
+}
+
+// ------------------------------------------------- the step arithmetic
+
+namespace {
+
+// Look-ups that reach 0xFF and 0x00, so that a mark moves the byte across
+// the end of its range.
+constexpr unsigned flip(unsigned b) {
+    return b ^ 0x80;
+}
+constexpr scanner::out_item F(int k) {
+    return code(k, &flip);
+}
+
+// Each row is there for a way the marks change the output word: on a
+// literal and on a look-up, across 0x00 and 0xFF in both directions, ahead
+// of a tail (a carry out of the marked byte would change the tail's first
+// byte, so the steps leave those tokens to the plain engine), and counted
+// anew when a token takes over from a shorter one with other marks.
+constexpr rule carry_rows[] = {
+    {1, I_, {lit('m')}, emit('\x01')},
+    {2, I_, {lit('m'), plus(lit('V'))}, emit('\x01', minus_marks)}, // across 0x00 downwards
+    {3, I_, {lit('p'), plus(lit('Y'))}, emit('\xFE', plus_marks)},  // across 0xFF upwards
+    {4, I_, {bytes(0x70, 0x7F)}, emit(F(0))},
+    {5, I_, {bytes(0x70, 0x7F), plus(lit('Y'))}, emit(F(0), plus_marks)}, // a look-up upwards
+    {6, I_, {bytes(0x00, 0x0F), plus(lit('V'))}, emit(F(0), minus_marks)},
+    {7, I_, {bytes(0x70, 0x7F), lit('.')}, emit(F(0), plus_marks, tail(1))}, // ahead of a tail
+    {8, I_, {bytes(0x70, 0x7F), lit('.'), lit('.')}, emit(F(0), plus_marks, tail(1))},
+    {9, I_, {lit('k'), lit('h')}, emit('K', 'H')},
+    {10, I_, {lit('k'), lit('h'), plus(lit('V'))}, emit('K', 'H', minus_marks)}, // marks begin
+    {11, I_, {lit('g'), lit('h'), lit('V')}, emit(F(0), '\xFF', plus_marks)},
+    {12, I_, {bytes('0', '9')}, emit(F(0))},
+    {13, I_, {bytes('0', '9'), lit('Y')}, emit(F(0), plus_marks)},            // marks begin
+    {14, I_, {bytes('0', '9'), lit('Y'), lit('V')}, emit(F(0), minus_marks)}, // and turn round
+    scanner::default_rule(15),
+};
+static_assert(scanner::well_formed(carry_rows, 1));
+const scanner::rule_set carries{carry_rows, 1, {}};
+
+// How many bytes of `input` the stream steps take one after the other from
+// the start of condition INITIAL.
+std::size_t bytes_the_steps_take(const scanner::rule_set &set, std::string_view input) {
+    scanner::automaton a;
+    EXPECT_TRUE(scanner::build_automaton(set, a));
+    scanner::fast::layouts l;
+    scanner::fast::build_layouts(set, l);
+    scanner::fast::stream_table t;
+    scanner::fast::build_stream(set, a, l, t);
+    const scanner::fast::stream_step *s = t.start[0];
+    std::size_t n = 0;
+    for (const char c : input) {
+        const scanner::fast::stream_step &st = s[static_cast<unsigned char>(c)];
+        if (st.next == nullptr) break;
+        s = st.next;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(steps, marks_across_the_ends_of_a_byte) {
+    struct step_case {
+        std::string input;
+        std::string want;
+        bool all_taken; // the steps take every byte: the arithmetic is the loop's
+    };
+    using namespace std::string_literals;
+    const std::vector<step_case> cases = {
+        {"mV ", "\x00 "s, true},
+        {"mVV ", "\xFF "s, true},
+        {"mVVVV ", "\xFD "s, true},
+        {"pY ", "\xFF ", true},
+        {"pYY ", "\x00 "s, true},
+        {"pYYYY ", "\x02 ", true},
+        {"\x7FY ", "\x00 "s, true},
+        {"\x7EYY ", "\x00 "s, true},
+        {"\x7FYYY ", "\x02 ", true},
+        {"\x01VV ", "\x7F ", false}, // the echo of 0x01 cannot turn into its look-up
+        {"\x7F. ", "\x00. "s, false},
+        {"\x7F.. ", "\x01.. ", false},
+        {"\x70.. ", "\xF2.. ", false},
+        {"kh ", "KH ", true},
+        {"khV ", "KF ", true},
+        {"khVVV ", "KD ", true},
+        {"ghV ", "\xE7\x01 ", false}, // "gh" matches no rule: going back
+        {"0 ", "\xB0 ", true},
+        {"0Y ", "\xB1 ", true},
+        {"0YV ", "\xAE ", true},
+        {"\xFF"
+         "0YV0Y ",
+         "\xFF\xAE\xB1 ", true},
+    };
+    for (const step_case &c : cases) {
+        SCOPED_TRACE(hex(c.input));
+        EXPECT_EQ(hex(interpreted(carries, c.input)), hex(c.want)) << "the interpreter";
+        EXPECT_EQ(hex(output_of(carries, c.input, whole, true)), hex(c.want)) << "plain";
+        EXPECT_EQ(hex(output_of(carries, c.input, whole)), hex(c.want)) << "accelerated";
+        if (c.all_taken) {
+            EXPECT_EQ(bytes_the_steps_take(carries, c.input), c.input.size());
+        }
+    }
+    std::mt19937 rng(37);
+    const std::vector<std::string> words = {
+        "m",  "mV",   "mVVV", "p", "pYY",  "\x7F", "\x7FYY", "\x01V", "\x7F.", "\x75..",
+        "kh", "khVV", "ghV",  " ", "\x0F", "V",    "Y",      "0",     "0Y",    "0YV"};
+    for (int i = 0; i < 20; ++i) {
+        const std::string input = random_text(rng, words, 100 + rng() % 5000);
+        const std::string want = interpreted(carries, input);
+        ASSERT_EQ(output_of(carries, input, whole), want) << hex(input.substr(0, 64));
+        ASSERT_EQ(output_of(carries, input, 1 + rng() % 300), want);
+    }
+}
+
+// ------------------------------------------------- the accelerator's contract
+
+namespace {
+
+std::string newlines_only(std::string_view s) {
+    std::string out;
+    for (const char c : s)
+        if (c == '\n') out += c;
+    return out;
+}
+
+// The keystroke rules append to the keystroke output and write nothing;
+// only the newline reaches the output, by ECHO.
+std::string keystroke_action(int, std::string_view, int &) {
+    return "";
+}
+// Set B's actions change the condition and write nothing.
+std::string set_b_action(int rule, std::string_view, int &condition) {
+    if (rule == 1) condition = X;
+    if (rule == 2) condition = scanner::INITIAL;
+    return "";
+}
+std::string roman_end(int condition) {
+    return condition == cnvrt::roman_to_iscii::CONSONANT ? "\xE8" : "";
+}
+
+struct contract_set {
+    const char *name;
+    const scanner::rule_set &rules;
+    procedural_model proc;
+    std::vector<std::string> words;
+    std::string (*model)(std::string_view); // an account of the program's own, or nullptr
+};
+
+std::vector<contract_set> contract_sets() {
+    using namespace std::string_literals;
+    return {
+        {"iscii_to_roman",
+         cnvrt::iscii_to_roman::rules,
+         {},
+         {"\xb3",
+          "\xb3\xe8",
+          "\xb3\xda",
+          "\xb3\xe9",
+          "\xb3\xe9\xe8",
+          "\xb3\xe9\xdb",
+          "\xa4",
+          "\xa5",
+          "\xaa\xe9",
+          "\xb3\xdf\xe9",
+          " ",
+          "\n",
+          "ab",
+          "@",
+          "@ab",
+          "\xe8",
+          "\xe9",
+          "\xd3",
+          "\xc7\xe9\xe0",
+          "\xda",
+          "\xdb\xe9",
+          "\xa1",
+          ",",
+          "\0"s,
+          "\xff"},
+         [](std::string_view in) { return model::convert(in); }},
+        {"roman_to_iscii",
+         cnvrt::roman_to_iscii::rules,
+         {nullptr, &roman_end},
+         {"k", "ka", "ki",  "kVa", "kYa",  "kYYi", "kk", "kkV", "kZa",  "kZ",
+          "a", "aV", "aYY", "e",   "eVV",  "M",    "H",  "@ab", "k@ab", "@",
+          " ", "\n", "1",   "tr",  "kIVV", "Q",    "L",  "\0"s, "\xe8"},
+         [](std::string_view in) { return roman_model::convert(in); }},
+        {"rs_look_ahead",
+         cnvrt::rs_look_ahead::rules,
+         {&keystroke_action},
+         {"a", "ai", "aa", "k", "_", "\n", "aQ", "Q", " ", "\0"s, "\xff"},
+         &newlines_only},
+        {"shapes", shapes, shapes_model, shape_words, nullptr},
+        {"carries",
+         carries,
+         {},
+         {"mVV", "pY", "\x7FY", "\x01V", "\x7F..", "khV", "ghV", " "},
+         nullptr},
+        {"set_a", set_a(), {}, {"a", "ab", "abc", "abd", "\0"s, "x"}, nullptr},
+        {"set_l", set_l(), {}, {"x", "xx", "xxy", "\x01", "\0"s, "z"}, nullptr},
+        {"set_b", set_b(), {&set_b_action}, {"<", ">", "a", "b", "\0"s}, nullptr},
+    };
+}
+
+} // namespace
+
+// Every rule set through the plain engine and through the accelerator,
+// whole and at every refill size from one byte up: the same output as the
+// interpreter of the rows, and as the program's own model where there is
+// one.
+TEST(contract, every_rule_set_every_refill_size) {
+    std::mt19937 rng(41);
+    for (const contract_set &c : contract_sets()) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 12; ++i) {
+            std::string input = random_text(rng, c.words, 40 + rng() % 160);
+            if (i % 3 == 2)
+                for (int k = 0; k < 4; ++k)
+                    input[rng() % input.size()] = static_cast<char>(rng());
+            SCOPED_TRACE(hex(input));
+            const std::string want = interpreted(c.rules, input, c.proc);
+            if (c.model) {
+                ASSERT_EQ(hex(c.model(input)), hex(want)) << "the model and the rows";
+            }
+            for (std::size_t chunk = 1; chunk <= input.size() + 1; ++chunk) {
+                ASSERT_EQ(output_of(c.rules, input, chunk, true), want) << "plain, " << chunk;
+                ASSERT_EQ(output_of(c.rules, input, chunk), want) << "accelerated, " << chunk;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            const std::string input = random_text(rng, c.words, 20000 + rng() % 40000);
+            const std::string want = interpreted(c.rules, input, c.proc);
+            if (c.model) {
+                ASSERT_EQ(c.model(input), want) << "the model and the rows";
+            }
+            for (std::size_t chunk :
+                 {whole, std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{8191}}) {
+                ASSERT_EQ(output_of(c.rules, input, chunk, true), want) << "plain, " << chunk;
+                ASSERT_EQ(output_of(c.rules, input, chunk), want) << "accelerated, " << chunk;
+            }
         }
     }
 }

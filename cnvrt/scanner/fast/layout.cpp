@@ -10,11 +10,7 @@ void build_layouts(const rule_set &rules, layouts &out) {
         p.procedural = false;
         p.from.fill(-1);
         int offset = 0;
-        if (!r.has_out) { // ECHO of the default rule's one byte
-            p.from[0] = 0;
-            p.map[0] = &same_byte;
-            offset = 1;
-        }
+        if (!r.has_out) p.tail_from = 0; // ECHO: the whole token
         for (int i = 0; r.has_out && i < r.out.count; ++i) {
             const out_item &it = r.out.items[static_cast<std::size_t>(i)];
             switch (it.kind) {

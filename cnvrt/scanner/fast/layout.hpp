@@ -30,8 +30,9 @@ struct layouts {
     std::vector<rule_layout> by_rule; // by rule number; entry 0 is no rule
 };
 
-// Lays out the output of every rule of `rules`; the default rule's ECHO of
-// its one byte is a look-up of that byte through the identity.
+// Lays out the output of every rule of `rules`; ECHO (the default rule's,
+// and that of any row given neither action nor output) is the token as a
+// tail.
 void build_layouts(const rule_set &rules, layouts &out);
 
 void describe(const layouts &l, std::ostream &os);
