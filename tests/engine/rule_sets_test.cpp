@@ -3,7 +3,7 @@
 // these tests. Inputs reach every transition of every state of every start
 // condition, and random inputs follow the start conditions that the
 // programs' own actions choose.
-#include <deque>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -163,6 +163,7 @@ TEST(rule_sets, random_inputs) {
         for (int c = 0; c < s.rules.conditions; ++c)
             for (auto &k : classes(d->by_condition[static_cast<std::size_t>(c)]))
                 cls.push_back(k);
+        std::array<bool, scanner::max_conditions> seen{};
         for (int i = 0; i < 400; ++i) {
             std::string input;
             for (std::size_t n = rng() % 24; n > 0; --n) {
@@ -174,8 +175,13 @@ TEST(rule_sets, random_inputs) {
             expect_same_match(*d, s.rules, scanner::INITIAL, input);
             const scan_result r = scan(s.rules, input);
             expect_reference_tokens(s.rules, scanner::INITIAL, input, r);
+            for (const token &k : r.tokens)
+                seen[static_cast<std::size_t>(k.condition)] = true;
             ASSERT_EQ(scan(s.rules, input, 1).tokens, r.tokens) << "a byte per refill";
             ASSERT_EQ(scan(s.rules, input, 2 + rng() % 6).tokens, r.tokens) << "in pieces";
         }
+        // The rules' own actions took the scans into every condition.
+        for (int c = 0; c < s.rules.conditions; ++c)
+            EXPECT_TRUE(seen[static_cast<std::size_t>(c)]) << "no token in condition " << c;
     }
 }
