@@ -187,7 +187,7 @@ constexpr bool emit_well_formed(const emit_spec &e, const pattern &p) {
             ++fixed;
             break;
         case out_item::code:
-            if (it.value < 0 || it.value >= placed || it.map == nullptr) return false;
+            if (it.value < 0 || it.value >= placed) return false;
             ++fixed;
             break;
         case out_item::marks:
