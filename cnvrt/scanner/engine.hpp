@@ -154,9 +154,11 @@ template <class I> struct engine {
                 // open token, settle it without asking for more: from a
                 // terminal that would wait for the next line first.
                 if (cp != bp && t.dead_at(row)) break;
+                // The refill may move the open token; the automaton's state
+                // after its bytes stays what it was.
                 const std::ptrdiff_t read_so_far = cp - bp;
+                const std::ptrdiff_t last_offset = last - bp;
                 const int outcome = yy_get_next_buffer(bp, read_so_far);
-                bp = g.yy_current_buffer->yy_ch_buf; // the open token is at the front now
                 if (outcome == EOB_ACT_PAUSED) {
                     g.yy_c_buf_p = bp;
                     return source_paused;
@@ -170,10 +172,8 @@ template <class I> struct engine {
                     }
                     break; // more input follows: the cycle asks the source again
                 }
-                // The open token again from the start state, its last
-                // accepting position anew.
-                row = previous_state(t, bp, read_so_far, last, rule);
                 cp = bp + read_so_far;
+                last = bp + last_offset;
                 if (outcome == EOB_ACT_LAST_MATCH) break;
             }
             if (cp == bp) continue; // only after a wrap hook that reports more input
@@ -185,24 +185,6 @@ template <class I> struct engine {
             if (I::observing()) I::after_token(rule, bp, static_cast<int>(end - bp), condition);
             return token_taken;
         }
-    }
-
-    // The state after the open token's `n` bytes at `bp`, with the longest
-    // match among them.
-    static std::int32_t previous_state(const condition_table &t, const char *bp, std::ptrdiff_t n,
-                                       const char *&last, int &rule) {
-        std::int32_t row = t.start;
-        last = bp;
-        rule = 0;
-        for (std::ptrdiff_t i = 0; i < n; ++i) {
-            const auto c = static_cast<unsigned char>(bp[i]);
-            row = t.next(row, c == 0 ? 0x01 : c);
-            if (const int r = t.rule_at(row)) {
-                last = bp + i + 1;
-                rule = r;
-            }
-        }
-        return row;
     }
 
     // Runs rule `number` on the token [bp, end).
@@ -262,28 +244,37 @@ template <class I> struct engine {
   public:
     // ---- The scan buffer (yy_* functions of the record). ----
 
-    // The refill step: moves the open token [token_start, token_start + m)
-    // to the front of the buffer and appends what the input source delivers
-    // behind it.
-    static int yy_get_next_buffer(char *token_start, std::ptrdiff_t m) {
+    // The refill step: appends what the input source delivers behind the
+    // open token [token_start, token_start + m), which it moves to the front
+    // of the buffer when the room behind the held bytes is short of a full
+    // read (and always when no token is open, which costs nothing), so that
+    // a long token is moved once and not at every read. `token_start` is
+    // where the token is afterwards.
+    static int yy_get_next_buffer(char *&token_start, std::ptrdiff_t m) {
         YY_BUFFER_STATE b = g.yy_current_buffer;
         char *buf = b->yy_ch_buf;
-        if ((token_start - buf) + m > g.yy_n_chars)
-            yy_fatal_error("fatal scanner internal error--end of buffer missed");
+        auto at = static_cast<std::size_t>(token_start - buf);
         const auto kept = static_cast<std::size_t>(m);
-        if (kept > 0 && token_start != buf) std::memmove(buf, token_start, kept);
+        if (at + kept > static_cast<std::size_t>(g.yy_n_chars))
+            yy_fatal_error("fatal scanner internal error--end of buffer missed");
+        if (at > 0 &&
+            (kept == 0 || std::size_t{b->yy_buf_size} - (at + kept) - 1 < YY_READ_BUF_SIZE)) {
+            std::memmove(buf, token_start, kept);
+            at = 0;
+        }
 
         std::size_t count = 0;
         bool paused = false;
         if (b->yy_buffer_status != YY_BUFFER_EOF_PENDING) {
-            std::int64_t room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(kept) - 1;
-            while (room <= 0) {
+            std::int64_t room =
+                std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(at + kept) - 1;
+            while (room <= 0) { // only with the token at the front
                 grow(b, kept);
                 room = std::int64_t{b->yy_buf_size} - static_cast<std::int64_t>(kept) - 1;
             }
             if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
             buf = b->yy_ch_buf;
-            count = I::read(buf + kept, static_cast<std::size_t>(room));
+            count = I::read(buf + at + kept, static_cast<std::size_t>(room));
             if (count == input_paused) {
                 paused = true;
                 count = 0;
@@ -295,16 +286,18 @@ template <class I> struct engine {
             outcome = EOB_ACT_PAUSED;
         } else if (count == 0 && kept == 0) {
             restart(I::in());
+            token_start = g.yy_current_buffer->yy_ch_buf;
             return EOB_ACT_END_OF_FILE;
         } else if (count == 0) {
             outcome = EOB_ACT_LAST_MATCH;
             b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
         }
         buf = b->yy_ch_buf;
-        const auto n = static_cast<std::int32_t>(kept + count);
+        const auto n = static_cast<std::int32_t>(at + kept + count);
         g.yy_n_chars = n;
         b->yy_n_chars = n;
-        g.yy_c_buf_p = buf + kept;
+        token_start = buf + at;
+        g.yy_c_buf_p = buf + at + kept;
         buf[n] = '\0';
         buf[n + 1] = '\0';
         return outcome;

@@ -75,7 +75,18 @@ struct stream_accelerator {
         char *op;
         const char *from;
         int condition;
+        // Where the lane was, with the state before that byte, every
+        // checkpoint_every bytes of a long stretch: the last two places.
+        const char *mark_cp = nullptr;
+        const stream_step *mark_s = nullptr;
+        const char *older_cp = nullptr;
+        const stream_step *older_s = nullptr;
     };
+
+    // A stretch without a byte that ends every token would otherwise be
+    // stepped twice when a pass ends inside it: the open token's start is
+    // found by stepping again from the last checkpoint.
+    static constexpr std::ptrdiff_t checkpoint_every = 256;
 
     // Takes the byte at l.cp; false when the loop does not take it.
     [[gnu::always_inline]] static bool step(lane &l) {
@@ -89,32 +100,55 @@ struct stream_accelerator {
         return true;
     }
 
-    // Steps until `n` bytes after `from` or the first byte not taken.
+    // Steps until `n` bytes after `from` or the first byte not taken,
+    // leaving a checkpoint every checkpoint_every bytes.
     [[gnu::always_inline]] static void step_through(lane &l, const char *from, std::ptrdiff_t n) {
-        while (l.cp - from < n && step(l)) {
+        for (;;) {
+            const std::ptrdiff_t block = std::min(n, (l.cp - from) + checkpoint_every);
+            while (l.cp - from < block && step(l)) {
+            }
+            if (l.cp - from != block || block == n) return;
+            l.older_cp = l.mark_cp;
+            l.older_s = l.mark_s;
+            l.mark_cp = l.cp;
+            l.mark_s = l.s;
         }
     }
 
     // Where the open token of a lane starts. The loop does not keep it
     // (it would cost a select per byte); it is found by going the steps
-    // again from behind the last byte before it that ends every token, or
-    // from where the lane started.
+    // again from behind the last byte before it that ends every token, from
+    // a checkpoint, or from where the lane started.
     const char *token_start(const lane &l) const {
-        // The byte before the open token's last one at most: the last byte
-        // may end the token, but the token is still open.
-        const char *q = l.cp > l.from ? l.cp - 1 : l.cp;
-        while (q > l.from && steps.sync[static_cast<unsigned char>(q[-1])] == 0)
-            --q;
-        const int condition =
-            q == l.from ? l.condition : steps.sync[static_cast<unsigned char>(q[-1])] - 1;
-        const stream_step *s = steps.start[static_cast<std::size_t>(condition)];
-        const char *tok = q;
-        for (const char *p = q; p < l.cp; ++p) {
-            const stream_step &st = s[static_cast<unsigned char>(*p)];
-            if (st.boundary) tok = p;
-            s = st.next;
+        const struct {
+            const char *cp;
+            const stream_step *s;
+        } starts[] = {{l.mark_cp, l.mark_s}, {l.older_cp, l.older_s}, {l.from, nullptr}};
+        for (const auto &start : starts) {
+            if (start.cp == nullptr) continue;
+            // The byte before the open token's last one at most: the last
+            // byte may end the token, but the token is still open.
+            const char *q = l.cp > start.cp ? l.cp - 1 : l.cp;
+            while (q > start.cp && steps.sync[static_cast<unsigned char>(q[-1])] == 0)
+                --q;
+            const stream_step *s = start.s;
+            const char *tok = nullptr;
+            if (q > start.cp || start.s == nullptr) { // from a token boundary
+                const int condition = q == l.from && q == start.cp
+                                          ? l.condition
+                                          : steps.sync[static_cast<unsigned char>(q[-1])] - 1;
+                s = steps.start[static_cast<std::size_t>(condition)];
+                tok = q;
+            }
+            for (const char *p = q; p < l.cp; ++p) {
+                const stream_step &st = s[static_cast<unsigned char>(*p)];
+                if (st.boundary) tok = p;
+                s = st.next;
+            }
+            if (tok != nullptr) return tok;
+            // The token began before the checkpoint: an earlier one.
         }
-        return tok;
+        return l.from;
     }
 
     // A pass of at most `length` bytes (or up to the first byte the loop
@@ -122,26 +156,33 @@ struct stream_accelerator {
     // loaded, so a long pass is cut in two at a byte after which every token
     // starts in the same condition, and the halves go through the loop side
     // by side, the second one's output some way behind the first's, moved
-    // up to it when the first half is done.
+    // up to it when the first half is done. The cut is looked for only once
+    // the pass has gone min_split bytes on one lane, so that the search
+    // costs no more than the bytes already taken, however soon passes end.
     void two_lanes(lane &l, std::ptrdiff_t length) const {
         const char *const begin = l.cp;
-        std::ptrdiff_t cut = -1; // offset from begin
-        if (length >= min_split) {
-            std::ptrdiff_t p = length / 2;
-            const std::ptrdiff_t last = std::min(length - 1, p + max_cut_search);
-            while (p < last && steps.sync[static_cast<unsigned char>(begin[p])] == 0)
-                ++p;
-            if (p < last) cut = p + 1;
+        if (length < 2 * min_split) {
+            step_through(l, begin, length);
+            return;
         }
+        step_through(l, begin, min_split);
+        const std::ptrdiff_t done = l.cp - begin;
+        if (done < min_split) return; // the pass ended early
+        std::ptrdiff_t cut = -1;      // offset from begin
+        std::ptrdiff_t p = done + (length - done) / 2;
+        const std::ptrdiff_t last = std::min(length - 1, p + max_cut_search);
+        while (p < last && steps.sync[static_cast<unsigned char>(begin[p])] == 0)
+            ++p;
+        if (p < last) cut = p + 1;
         if (cut < 0) {
             step_through(l, begin, length);
             return;
         }
         const char *const at = begin + cut;
         const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
-        char *const behind = l.op + max_fixed_output * (cut + 1);
+        char *const behind = l.op + max_fixed_output * (cut - done + 1);
         lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
-        for (std::ptrdiff_t n = std::min(cut, length - cut); n > 0; --n) {
+        for (std::ptrdiff_t n = std::min(cut - done, length - cut); n > 0; --n) {
             if (!step(l)) return; // the second half is taken again later
             if (!step(m)) break;  // the second half ends early; the first goes on
         }

@@ -232,14 +232,17 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
             const condition_table &n = d.by_condition[next_condition];
             stream_step *steps = steps_of(c, i * t.stride);
             const depth_set deep = depth[c][static_cast<std::size_t>(i)];
-            for (unsigned b = 1; b < 256; ++b) {
+            for (unsigned b = 0; b < 256; ++b) {
+                // A NUL data byte goes where 0x01 would, and is itself
+                // written where the rule writes the byte.
+                const unsigned as = b == 0 ? 0x01 : b;
                 stream_step &st = steps[b];
-                const std::int32_t to = row[t.column_of[b]];
+                const std::int32_t to = row[t.column_of[as]];
                 if (to >= 0) {
                     const step_change k = change(now, deep, shape_at(c, to), b);
                     if (k.possible) st = {k.keep, k.delta, steps_of(c, to), k.advance, 0};
                 } else if (settles) {
-                    const std::int32_t first = n.rows[n.start + n.column_of[b]];
+                    const std::int32_t first = n.rows[n.start + n.column_of[as]];
                     if (first < 0) continue;
                     const step_change k = change(shape{}, 1, shape_at(next_condition, first), b);
                     if (k.possible)
@@ -249,7 +252,7 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
             }
         }
     }
-    for (unsigned b = 1; b < 256; ++b) {
+    for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < total && same; ++i) {

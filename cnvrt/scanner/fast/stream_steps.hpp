@@ -16,10 +16,12 @@
 // position past all of the token's output but the last byte, which the word
 // holds.
 //
-// Steps the loop does not take itself have no next state: on a NUL byte, out
-// of a state that matches no rule (the token needs going back) or whose rule
-// has a procedural action, and into a state whose output the word cannot be
-// brought to by one step. The plain engine takes those tokens.
+// A NUL byte is data here (the loop knows where the held bytes end): it
+// takes the step of 0x01 with its own value in the output. Steps the loop
+// does not take itself have no next state: out of a state that matches no
+// rule (the token needs going back) or whose rule has a procedural action,
+// and into a state whose output the word cannot be brought to by one step.
+// The plain engine takes those tokens.
 #pragma once
 
 #include <array>
