@@ -10,7 +10,7 @@ build=build/fuzz
 jobs=$(nproc)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCNVRT_FUZZ=ON -DCNVRT_TESTS=OFF
+  -DCNVRT_FUZZ=ON -DCNVRT_TESTS=OFF -DCNVRT_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 
 targets=(iscii_to_roman roman_to_iscii round_trip rs_rules rs_driver)

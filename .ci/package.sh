@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
-# Build the Debian package from the Release build, install it with dpkg, and
-# run the installed programs on the bundled sample.
-# usage: .ci/package.sh RELEASE_BUILD_DIR
+# Builds the Debian package of a build folder (default: build) into that
+# folder and leaves it there, then shows its control data and contents and
+# checks it with lintian: no error and no warning. Installing the package is
+# a step of its own (.ci/installed_package.sh in CI; `dpkg -i` by hand).
+# usage: .ci/package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "$1")
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+build=$(realpath "${1:-build}")
+[[ -f $build/CPackConfig.cmake ]] || { echo "package: $build is not a configured build folder" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out"
-deb=$(echo "$out"/cnvrt_*.deb)
+# The files that go in: the programs and the compressed documents.
+cmake --build "$build" --target iscii_to_roman roman_to_iscii rs_look_ahead cnvrt_docs
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=$build/cnvrt_${version}_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || { echo "package: cpack made no $deb" >&2; exit 1; }
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
-dpkg -i "$deb"
 
-for program in iscii_to_roman roman_to_iscii rs_look_ahead; do
-  [[ $(command -v "$program") == /usr/bin/$program ]] || { echo "FAIL: $program is not /usr/bin/$program"; exit 1; }
-  [[ $(man -w "$program") == /usr/share/man/man1/$program.1* ]] || { echo "FAIL: no manual page for $program"; exit 1; }
-done
-/usr/bin/iscii_to_roman <samples/sample.isc | cmp - samples/sample.rom
-/usr/bin/roman_to_iscii <samples/sample.rom | cmp - samples/sample.isc
-/usr/bin/rs_look_ahead <samples/sample.rom >/dev/null
-printf 'aik' | /usr/bin/rs_look_ahead | cmp - <(printf '\xa4\x08\xa6\xb3')
-echo "package: installed, and the installed programs convert the sample"
+if command -v lintian >/dev/null; then
+  lintian --allow-root --fail-on error,warning "$deb"
+  echo "package: lintian finds no error or warning"
+elif [[ ${CI:-} == true ]]; then
+  echo "package: lintian is missing (.ci/package.packages)" >&2
+  exit 1
+else
+  echo "package: lintian not installed; not checked (apt-get install -y lintian)"
+fi
+echo "package: $deb"

@@ -7,6 +7,7 @@
 set -euo pipefail
 build=${1:?usage: stream.sh BUILD_DIR}
 bin=$build/bin
+test_bin=$build/test-bin
 lines=${STREAM_LINES:-16777216} # 64-byte lines: 2^24 of them are 1 GiB
 pieces=${STREAM_PIECES:-8}
 work=$(mktemp -d)
@@ -17,7 +18,7 @@ pieces_hash() { # converter, kind of text: hash of the pieces' outputs joined
   for ((i = 0; i < pieces; i++)); do
     count=$per
     ((i == pieces - 1)) && count=$((lines - first))
-    "$bin/stream_text" "$kind" "$first" "$count" | "$bin/$program"
+    "$test_bin/stream_text" "$kind" "$first" "$count" | "$bin/$program"
     first=$((first + count))
   done | sha256sum | cut -d' ' -f1
 }
@@ -32,7 +33,7 @@ check() { # converter, kind of text, "beside" to convert the pieces meanwhile
     note=" (pieces converted meanwhile)"
   fi
   start=$(date +%s.%N)
-  whole=$("$bin/stream_text" "$kind" 0 "$lines" |
+  whole=$("$test_bin/stream_text" "$kind" 0 "$lines" |
     /usr/bin/time -f %M -o "$work/rss" "$bin/$program" | sha256sum | cut -d' ' -f1)
   end=$(date +%s.%N)
   rss=$(tail -n 1 "$work/rss")

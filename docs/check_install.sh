@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# cmake --install puts the three programs in bin/ and a manual page for each
-# in share/man/man1/, under any prefix and DESTDIR; the installed programs
-# convert the bundled sample.
+# cmake --install puts the three programs in bin/, a compressed manual page
+# for each in share/man/man1/ and the copyright in share/doc/cnvrt/, under any
+# prefix and DESTDIR; the installed programs convert the bundled sample. The
+# build folder's install_manifest.txt, which says what an install to the
+# system put where, is left as it was.
 # usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 cmake=$1 build=$2 source=$3
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+manifest=$build/install_manifest.txt
+if [[ -f $manifest ]]; then
+  cp -p "$manifest" "$scratch/manifest"
+  trap 'cp -p "$scratch/manifest" "$manifest"; rm -rf "$scratch"' EXIT
+else
+  trap 'rm -f "$manifest"; rm -rf "$scratch"' EXIT
+fi
 
 check() { # root of the installed tree
   local root=$1 program
   for program in iscii_to_roman roman_to_iscii rs_look_ahead; do
     [[ -x $root/bin/$program ]] || { echo "FAIL: no $root/bin/$program"; exit 1; }
-    [[ -f $root/share/man/man1/$program.1 ]] || { echo "FAIL: no $root/share/man/man1/$program.1"; exit 1; }
+    [[ -f $root/share/man/man1/$program.1.gz ]] || { echo "FAIL: no $root/share/man/man1/$program.1.gz"; exit 1; }
   done
-  "$root/bin/iscii_to_roman" <"$source/samples/sample.isc" | cmp - "$source/samples/sample.rom"
+  [[ -f $root/share/doc/cnvrt/copyright ]] || { echo "FAIL: no $root/share/doc/cnvrt/copyright"; exit 1; }
+  "$root/bin/iscii_to_roman" "$source/samples/sample.isc" | cmp - "$source/samples/sample.rom"
   "$root/bin/roman_to_iscii" <"$source/samples/sample.rom" | cmp - "$source/samples/sample.isc"
   printf 'aik' | "$root/bin/rs_look_ahead" | cmp - <(printf '\xa4\x08\xa6\xb3')
   echo "installed and working under $root"

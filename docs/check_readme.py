@@ -7,11 +7,19 @@ programs of the build first on PATH. A ```text block right after a ```sh
 block is the output that the block must print, byte for byte. A block after
 the comment <!-- typed: TEXT --> runs on a pseudo-terminal: TEXT and Enter
 are typed, then Ctrl-D; the screen it leaves (backspaces applied) must be the
-text block.
+text block, but for the newline after its last line, which a screen that
+ends on that line lacks.
 
-Blocks that need root (sudo) are not run. The set-up command that installs
-with apt-get must name every package that CI installs, and the test command
-must be the one CI runs.
+No command uses sudo: the README's commands are for root, as on a fresh
+machine. The set-up commands that install with apt-get are not run: the full
+one must name every package that CI installs; the one for the programs alone
+(-DCNVRT_PROGRAMS_ONLY=ON) names CI packages only. A block that changes the
+system (installs or removes files outside the folder) follows the comment
+<!-- not run: WHERE --> and is not run here; WHERE names the script that
+does run it, which must exist. The test command must be the one CI runs.
+
+What the commands write must stay out of git's sight: every file they leave
+in the scratch folder must be one that the source's .gitignore ignores.
 
 usage: check_readme.py SOURCE_DIR BUILD_DIR
 """
@@ -28,26 +36,56 @@ import time
 TEST_COMMAND = "ctest --test-dir build --output-on-failure"
 
 
+# Commands that change the system; a block with one must be marked not run.
+SYSTEM_COMMANDS = ("cmake --install", "dpkg -i", "dpkg -r", "apt-get install", "xargs rm")
+
+
 def blocks(text):
-    """(language, content, typed text or None) for each fenced block."""
+    """(language, content, typed text or None, not-run note or None) for
+    each fenced block."""
     found = []
     typed = None
+    not_run = None
     lines = text.split("\n")
     i = 0
     while i < len(lines):
         m = re.fullmatch(r"<!-- typed: (.*) -->", lines[i])
         if m:
             typed = m.group(1)
+        m = re.fullmatch(r"<!-- not run: (.*) -->", lines[i])
+        if m:
+            not_run = m.group(1)
         m = re.fullmatch(r"```(\w*)", lines[i])
         if m:
             j = i + 1
             while lines[j] != "```":
                 j += 1
-            found.append((m.group(1), "\n".join(lines[i + 1:j]) + "\n", typed))
+            found.append((m.group(1), "\n".join(lines[i + 1:j]) + "\n", typed, not_run))
             typed = None
+            not_run = None
             i = j
         i += 1
     return found
+
+
+def left_in_sight(source, scratch):
+    """Files that the commands left in the scratch folder and that git would
+    show as untracked in the source tree."""
+    made = []
+    for root, dirs, files in os.walk(scratch):
+        rel_root = os.path.relpath(root, scratch)
+        if rel_root == ".":
+            dirs[:] = [d for d in dirs if d not in ("build", "samples", "docs")]
+        for f in files:
+            made.append(os.path.normpath(os.path.join(rel_root, f)))
+    if not made or shutil.which("git") is None:
+        return []
+    r = subprocess.run(["git", "-C", source, "check-ignore", "--no-index", "--stdin"],
+                       input="\n".join(made) + "\n", capture_output=True, text=True)
+    if r.returncode not in (0, 1):  # not a git checkout: nothing to compare
+        return []
+    ignored = set(r.stdout.split("\n"))
+    return sorted(f for f in made if f not in ignored)
 
 
 def ci_packages(source):
@@ -122,7 +160,7 @@ def main():
     for needed in ("iscii_to_roman", "roman_to_iscii", "rs_look_ahead"):
         if needed not in text:
             failures.append(f"the README does not name {needed}")
-    if not any(lang == "sh" and content.strip() == TEST_COMMAND for lang, content, _ in bs):
+    if not any(lang == "sh" and content.strip() == TEST_COMMAND for lang, content, _, _ in bs):
         failures.append(f"the README does not give the test command: {TEST_COMMAND}")
 
     scratch = tempfile.mkdtemp(prefix="cnvrt-readme-")
@@ -132,27 +170,51 @@ def main():
             os.symlink(os.path.join(os.path.abspath(source), folder), os.path.join(scratch, folder))
         env = dict(os.environ)
         env["PATH"] = os.path.join(os.path.abspath(build), "bin") + os.pathsep + env["PATH"]
-        env["HOME"] = scratch
+        # A home of its own, outside the scratch folder: what tools keep
+        # there (parallel's ~/.parallel) is not the commands' output.
+        home = tempfile.mkdtemp(prefix="cnvrt-readme-home-")
+        env["HOME"] = home
         env.setdefault("TERM", "dumb")
         env["MANWIDTH"] = "80"
         env.pop("MANPAGER", None)
         env.pop("PAGER", None)
 
         ran = 0
-        for k, (lang, command, typed) in enumerate(bs):
+        full_setup = False
+        for k, (lang, command, typed, not_run) in enumerate(bs):
             if lang != "sh":
                 continue
             want = bs[k + 1][1] if k + 1 < len(bs) and bs[k + 1][0] == "text" else None
-            if "apt-get install" in command:
+            if re.search(r"\bsudo\b", command):
+                failures.append(f"{command.strip()}: uses sudo (the commands are for root)")
+            if "apt-get install" in command and "cmake -S . -B build" in command:
                 listed = set(re.search(r"apt-get install (.*?)(&&|$)", command).group(1).split())
-                missing = sorted(ci_packages(source) - listed)
-                if missing:
-                    failures.append("the set-up command does not install: " + " ".join(missing))
-                for part in ("cmake -S . -B build", "cmake --build build", "samples/sample.isc"):
+                listed.discard("-y")
+                ci = ci_packages(source)
+                if "-DCNVRT_PROGRAMS_ONLY=ON" in command:
+                    unknown = sorted(listed - ci)
+                    if unknown:
+                        failures.append("the programs-only set-up installs what CI does not: " +
+                                        " ".join(unknown))
+                else:
+                    full_setup = True
+                    missing = sorted(ci - listed)
+                    if missing:
+                        failures.append("the set-up command does not install: " + " ".join(missing))
+                for part in ("apt-get update", "cmake --build build", "samples/sample.isc"):
                     if part not in command:
                         failures.append(f"the set-up command lacks {part!r}")
                 continue
-            if "sudo " in command or command.strip() == TEST_COMMAND:
+            if not_run is not None:
+                script = not_run.split()[0]
+                if not os.path.exists(os.path.join(source, script)):
+                    failures.append(f"{command.strip()}: not run, but {script} does not exist")
+                continue
+            if any(c in command for c in SYSTEM_COMMANDS):
+                failures.append(f"{command.strip()}: changes the system, but is not marked "
+                                "<!-- not run: SCRIPT -->")
+                continue
+            if command.strip() == TEST_COMMAND:
                 continue
             ran += 1
             if typed is not None:
@@ -168,12 +230,22 @@ def main():
             print(f"ran: {command.strip()} (exit {status})")
             if status != 0:
                 failures.append(f"{command.strip()}: exit status {status}")
-            elif want is not None and out != want:
+            elif want is not None and typed is not None and out.rstrip("\n") != want.rstrip("\n"):
+                # A screen ends where the cursor is: a block cannot show that
+                # no newline follows its last line.
+                failures.append(f"{command.strip()}: showed\n{out!r}\nthe README says\n{want!r}")
+            elif want is not None and typed is None and out != want:
                 failures.append(f"{command.strip()}: printed\n{out!r}\nthe README says\n{want!r}")
         if ran == 0:
             failures.append("no command of the README was run")
+        if not full_setup:
+            failures.append("the README has no set-up command that installs everything")
+        for f in left_in_sight(source, scratch):
+            failures.append(f"the commands leave {f} in the source tree, where git sees it")
     finally:
         shutil.rmtree(scratch)
+        if "home" in locals():
+            shutil.rmtree(home)
 
     for f in failures:
         print("FAIL:", f)

@@ -1,30 +1,23 @@
 // rs_look_ahead: Roman transliteration to ISCII one input byte at a time, for
 // text typed at a terminal. Every byte value is data; only the end of the
-// input stops the loop.
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
-
+// input stops the loop. The input is the files named on the command line,
+// or standard input.
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
 #include "cnvrt/scanner/output.hpp"
+#include "cnvrt/scanner/support/command_line.hpp"
+#include "cnvrt/scanner/support/input_files.hpp"
 
-[[noreturn]] void yy_fatal_error(const char *msg);
-
-int main(int, char **) {
+int main(int argc, char **argv) {
+    const auto &program = cnvrt::command_line::this_program;
+    cnvrt::input_files::set_operands(program.name,
+                                     cnvrt::command_line::operands(argc, argv, program));
     cnvrt::output::bind(stdout);
     static char block[1 << 16];
-    for (;;) {
-        // What the bytes so far gave is shown before waiting for more.
-        cnvrt::output::flush();
-        const ssize_t n = read(STDIN_FILENO, block, sizeof block);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // A failed read is not the end of the input.
-            yy_fatal_error("input in scanner failed");
-        }
-        for (ssize_t i = 0; i < n; ++i)
+    // Each read gives what has come (a line from a terminal); what it gave
+    // is shown before a read waits for more.
+    while (const std::size_t n = cnvrt::input_files::read(block, sizeof block)) {
+        for (std::size_t i = 0; i < n; ++i)
             sub_rs(block[i]);
     }
-    return 0;
+    return cnvrt::input_files::failed() ? 2 : 0;
 }

@@ -78,11 +78,29 @@ void move_to(int fd, int target) {
         setrlimit(RLIMIT_AS, &r);
     }
     signal(SIGPIPE, SIG_DFL);
-    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+    std::vector<std::string> storage;
+    const std::vector<char *> argv = prepare_child(program, o.args, o.env, o.cwd, storage);
+    execv(program.c_str(), argv.data());
     _exit(127);
 }
 
 } // namespace
+
+std::vector<char *> prepare_child(const std::string &program, const std::vector<std::string> &args,
+                                  const environment &env, const std::optional<std::string> &cwd,
+                                  std::vector<std::string> &storage) {
+    for (const auto &[name, value] : env)
+        setenv(name.c_str(), value.c_str(), 1);
+    if (cwd && chdir(cwd->c_str()) != 0) _exit(126);
+    storage.clear();
+    storage.push_back(program);
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
 
 run_result run(const std::string &program, const run_options &o) {
     // A program that stops reading early (a write error, a signal) closes

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bytes.hpp"
 
@@ -12,7 +14,13 @@ namespace cnvrt::test {
 
 enum class output_to { pipe, dev_full, closed, early_closing_reader };
 
+// Variables set in the program's environment, beside those of the test.
+using environment = std::vector<std::pair<std::string, std::string>>;
+
 struct run_options {
+    std::vector<std::string> args;         // the command line after the program's name
+    environment env;                       // set for the program
+    std::optional<std::string> cwd;        // the program's working folder
     std::string input;                     // written to a pipe on standard input
     std::optional<std::string> stdin_path; // or standard input opened on this path
     output_to stdout_to = output_to::pipe;
@@ -42,5 +50,12 @@ std::string rs_look_ahead();
 
 // The folder of the golden files.
 std::string data_dir();
+
+// In a child process that is about to start a program: sets the
+// environment and working folder that the options ask for and builds the
+// program's argument vector (its pointers live in `args`).
+std::vector<char *> prepare_child(const std::string &program, const std::vector<std::string> &args,
+                                  const environment &env, const std::optional<std::string> &cwd,
+                                  std::vector<std::string> &storage);
 
 } // namespace cnvrt::test

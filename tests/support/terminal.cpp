@@ -53,21 +53,12 @@ int left_ms(std::chrono::steady_clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-} // namespace
-
-terminal_session start_on_terminal(const std::string &program, terminal_end end) {
-    int controller = -1, typist = -1;
-    check(openpty(&controller, &typist, nullptr, nullptr, nullptr) == 0, "openpty");
-    termios t{};
-    check(tcgetattr(typist, &t) == 0, "tcgetattr");
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // nobody reads the echo
-    t.c_oflag &= ~static_cast<tcflag_t>(OPOST); // bytes written arrive as written
-    check(tcsetattr(typist, TCSANOW, &t) == 0, "tcsetattr");
+// Starts `program` with standard input on `theirs` (closed here once the
+// child has it) and its output on pipes.
+terminal_session start(const std::string &program, int theirs, int ours,
+                       const session_options &options) {
     int out[2], err[2];
     check(pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
-    const int theirs = end == terminal_end::typist ? typist : controller;
-    const int ours = end == terminal_end::typist ? controller : typist;
-
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
@@ -79,7 +70,10 @@ terminal_session start_on_terminal(const std::string &program, terminal_end end)
         for (int fd = 3; fd < 1024; ++fd)
             close(fd);
         signal(SIGPIPE, SIG_DFL);
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        std::vector<std::string> storage;
+        const std::vector<char *> argv =
+            prepare_child(program, options.args, options.env, options.cwd, storage);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(theirs);
@@ -91,6 +85,32 @@ terminal_session start_on_terminal(const std::string &program, terminal_end end)
     s.out_fd = out[0];
     s.err_fd = err[0];
     return s;
+}
+
+} // namespace
+
+terminal_session start_on_terminal(const std::string &program, terminal_end end,
+                                   const session_options &options) {
+    int controller = -1, typist = -1;
+    check(openpty(&controller, &typist, nullptr, nullptr, nullptr) == 0, "openpty");
+    termios t{};
+    check(tcgetattr(typist, &t) == 0, "tcgetattr");
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // nobody reads the echo
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST); // bytes written arrive as written
+    check(tcsetattr(typist, TCSANOW, &t) == 0, "tcsetattr");
+    const int theirs = end == terminal_end::typist ? typist : controller;
+    const int ours = end == terminal_end::typist ? controller : typist;
+    fcntl(ours, F_SETFD, FD_CLOEXEC);
+    return start(program, theirs, ours, options);
+}
+
+terminal_session start_on_pipe(const std::string &program, const session_options &options) {
+    // A program that stops reading must fail the test's next write, not end
+    // the test.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2];
+    check(pipe2(in, O_CLOEXEC) == 0, "pipe");
+    return start(program, in[0], in[1], options);
 }
 
 void type(terminal_session &s, std::string_view bytes) {

@@ -1,11 +1,14 @@
-// Runs one of the programs with standard input on a pseudo-terminal, so that
-// a test can type lines one at a time and watch what comes out after each.
+// Runs one of the programs with standard input on a pseudo-terminal, or on a
+// pipe that the test holds open, so that a test can type or write lines one
+// at a time and watch what comes out after each.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 #include "process.hpp"
 
@@ -29,7 +32,19 @@ struct terminal_session {
     std::string out, err;
 };
 
-terminal_session start_on_terminal(const std::string &program, terminal_end end);
+// The command line, environment and working folder of a session's program.
+struct session_options {
+    std::vector<std::string> args;
+    environment env;
+    std::optional<std::string> cwd;
+};
+
+terminal_session start_on_terminal(const std::string &program, terminal_end end,
+                                   const session_options &options = {});
+
+// The program reads a pipe; the test writes into it with type() and
+// closes it with hang_up(), which is the end of the input.
+terminal_session start_on_pipe(const std::string &program, const session_options &options = {});
 
 // Writes to the program's terminal.
 void type(terminal_session &s, std::string_view bytes);

@@ -1,0 +1,133 @@
+#include "cnvrt/scanner/support/input_files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "cnvrt/scanner/output.hpp"
+
+// The engine's fatal-error routine: the message, a newline, exit status 2.
+[[noreturn]] void yy_fatal_error(const char *msg);
+
+namespace cnvrt::input_files {
+namespace {
+
+struct input_state {
+    const char *program = "";
+    std::vector<const char *> names; // empty: standard input alone
+    std::size_t next = 0;            // the next name to open
+    bool started = false;            // standard input alone: taken up already
+    int fd = -1;                     // the input being read, or -1
+    const char *name = nullptr;      // its name; null for standard input alone
+    bool may_wait = false;           // a read of it may wait (not a regular file)
+    bool failed = false;
+};
+
+input_state in;
+
+// The answer to the input so far goes out before anything is said about
+// the input, so that on one terminal the two come in their order.
+void report(const char *name, int error) {
+    output::flush();
+    std::fprintf(stderr, "%s: %s: %s\n", in.program, name, std::strerror(error));
+    in.failed = true;
+}
+
+void take_up(int fd, const char *name) {
+    in.fd = fd;
+    in.name = name;
+    struct stat st;
+    in.may_wait = fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
+// Opens the next input; false when none is left.
+bool open_next() {
+    if (in.names.empty()) {
+        if (in.started) return false;
+        in.started = true;
+        take_up(STDIN_FILENO, nullptr);
+        return true;
+    }
+    while (in.next < in.names.size()) {
+        const char *name = in.names[in.next++];
+        if (std::strcmp(name, "-") == 0) {
+            take_up(STDIN_FILENO, name);
+            return true;
+        }
+        int fd;
+        do
+            fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        while (fd < 0 && errno == EINTR); // a FIFO waits for its writer
+        if (fd >= 0) {
+            take_up(fd, name);
+            return true;
+        }
+        report(name, errno);
+    }
+    return false;
+}
+
+void close_current() {
+    if (in.fd != STDIN_FILENO) close(in.fd);
+    in.fd = -1;
+}
+
+// One read(2) of the current input: what it gives, 0 at its end, -1 with
+// errno when it fails.
+ssize_t read_some(char *buf, std::size_t max) {
+    if (in.may_wait) {
+        pollfd p{in.fd, POLLIN, 0};
+        if (poll(&p, 1, 0) == 0) output::flush(); // nothing there yet: the read waits
+    }
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buf, max);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A descriptor left non-blocking by whoever shares it: wait
+            // for it here as a blocking read would.
+            output::flush();
+            pollfd p{in.fd, POLLIN, 0};
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            }
+            continue;
+        }
+        return -1;
+    }
+}
+
+} // namespace
+
+void set_operands(const char *program, std::vector<const char *> names) {
+    in = input_state{};
+    in.program = program;
+    in.names = std::move(names);
+}
+
+std::size_t read(char *buf, std::size_t max) {
+    for (;;) {
+        if (in.fd < 0 && !open_next()) return 0;
+        const ssize_t n = read_some(buf, max);
+        if (n > 0) return static_cast<std::size_t>(n);
+        if (n < 0) {
+            const int error = errno;
+            if (in.name == nullptr) {
+                output::flush();
+                yy_fatal_error("input in scanner failed");
+            }
+            report(in.name, error);
+        }
+        close_current();
+    }
+}
+
+bool failed() {
+    return in.failed;
+}
+
+} // namespace cnvrt::input_files

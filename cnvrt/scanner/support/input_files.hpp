@@ -1,0 +1,35 @@
+// The program's input: the files named on the command line, read in order
+// as one stream (the bytes of the next file follow straight on the last
+// byte of the one before, as `cat` joins them), or standard input when none
+// is named. Reads go straight to the descriptors, so each call returns what
+// one read(2) gives: a slow pipe or a terminal line is converted as it comes.
+//
+// A read that fails ends the input of its file at that point. With no file
+// named, that is the whole input: the program stops with the engine's
+// message "input in scanner failed" and exit status 2. A named file that
+// cannot be opened or read is reported as "<program>: <file>: <reason>";
+// the files after it follow, and failed() tells the program to end with
+// status 2. A read interrupted by a signal is made again.
+//
+// Before a read that would wait for its descriptor, the output written so
+// far is flushed, so that whoever feeds the input sees the answer to what
+// came before.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace cnvrt::input_files {
+
+// The names to read, "-" for standard input; none: standard input alone.
+// `program` names the messages.
+void set_operands(const char *program, std::vector<const char *> names);
+
+// Places up to `max` (at least 1) bytes at `buf` and returns how many; 0 at the end of
+// the last input. The input-source hook of the scanner takes it as it is.
+std::size_t read(char *buf, std::size_t max);
+
+// True once a named file could not be opened or read.
+bool failed();
+
+} // namespace cnvrt::input_files
