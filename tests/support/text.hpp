@@ -81,10 +81,12 @@ struct iscii_options {
 // ISCII text: syllables of every consonant (nukta, vowel sign or halant,
 // vowel modifier), independent vowels, vowel modifiers, ASCII words and
 // digits, blanks and newlines, punctuation and the bytes the converters copy
-// raw (NUL, 0x80..0xA0, 0xD9, 0xEA, 0xEB..0xFF).
-class iscii_text {
+// raw (NUL, 0x80..0xA0, 0xD9, 0xEA, 0xEB..0xFF). A template over the source
+// of its choices only so that the stream check's gigabyte can call a source
+// of its own directly; everyone else uses iscii_text.
+template <class source> class basic_iscii_text {
   public:
-    explicit iscii_text(choices &c, iscii_options o = {}) : in(c), opt(o) {}
+    explicit basic_iscii_text(source &c, iscii_options o = {}) : in(c), opt(o) {}
 
     // Appends one unit to `out`, which holds the text so far.
     void unit(std::string &out);
@@ -101,14 +103,21 @@ class iscii_text {
     enum class after { start, dead_consonant, alnum, at_sign, other };
     enum class tail { inherent, sign, halant, any };
 
-    choices &in;
+    source &in;
     iscii_options opt;
     after last = after::start;
 
+    unsigned pick(unsigned n) { return in.pick(n); }
+    bool chance(unsigned percent) { return in.pick(100) < percent; }
+    void put(std::string &out, unsigned code) { out += static_cast<char>(code); }
     void syllable(std::string &out, tail t, bool free);
     void raw_byte(std::string &out);
     void by_design_unit(std::string &out);
 };
+
+using iscii_text = basic_iscii_text<choices>;
+extern template class basic_iscii_text<choices>;
+extern template class basic_iscii_text<seeded_choices>;
 
 struct roman_options {
     // Runs of a mark letter ('V' or 'Y') standing alone, 1 .. this long;
@@ -124,9 +133,9 @@ struct roman_options {
 // Roman transliteration: letters with their mark runs and nukta, the vowel
 // modifiers, '@' words, digits, punctuation, blanks and newlines, stray
 // marks, '_', 'L' and 'Q', and any bytes.
-class roman_text {
+template <class source> class basic_roman_text {
   public:
-    explicit roman_text(choices &c, roman_options o = {}) : in(c), opt(o) {}
+    explicit basic_roman_text(source &c, roman_options o = {}) : in(c), opt(o) {}
 
     void unit(std::string &out);
     // A new text of at least `size` bytes, ending in a consonant letter that
@@ -134,8 +143,18 @@ class roman_text {
     std::string text(std::size_t size, bool dead_end = false);
 
   private:
-    choices &in;
+    source &in;
     roman_options opt;
+
+    unsigned pick(unsigned n) { return in.pick(n); }
+    bool chance(unsigned percent) { return in.pick(100) < percent; }
+    char from(const char *set, std::size_t size) {
+        return set[in.pick(static_cast<unsigned>(size - 1))];
+    }
 };
+
+using roman_text = basic_roman_text<choices>;
+extern template class basic_roman_text<choices>;
+extern template class basic_roman_text<seeded_choices>;
 
 } // namespace cnvrt::test
