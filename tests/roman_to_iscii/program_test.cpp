@@ -294,14 +294,10 @@ TEST(round_trip, by_design_list_agrees_on_every_short_text) {
 TEST(round_trip, by_design_list_agrees_on_generated_text) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         random_choices c(seed);
-        iscii_text gen(c, {.by_design_percent = 15});
+        iscii_text gen(c, {.by_design_percent = 15, .newlines = false}); // a text a line
         std::vector<std::string> texts;
-        for (int i = 0; i < 5000; ++i) {
-            std::string t = gen.text(1 + i % 12, i % 4 == 0, false);
-            // A text a line: the newlines inside it are blanks here.
-            std::replace(t.begin(), t.end(), '\n', ' ');
-            texts.push_back(std::move(t));
-        }
+        for (int i = 0; i < 5000; ++i)
+            texts.push_back(gen.text(1 + i % 12, i % 4 == 0, false));
         const std::map<std::string, int> seen = check_verdicts(texts);
         for (const by_design::case_info &k : by_design::cases())
             EXPECT_GT(seen.count(k.name), 0u) << k.name << " never generated (seed " << seed << ")";
