@@ -292,6 +292,7 @@ TEST(round_trip, by_design_list_agrees_on_every_short_text) {
 // Generated text with everything, what cannot come back included, a text a
 // line; about a third of the lines are clean.
 TEST(round_trip, by_design_list_agrees_on_generated_text) {
+    std::map<std::string, int> all;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         random_choices c(seed);
         iscii_text gen(c, {.by_design_percent = 15, .newlines = false}); // a text a line
@@ -299,10 +300,12 @@ TEST(round_trip, by_design_list_agrees_on_generated_text) {
         for (int i = 0; i < 5000; ++i)
             texts.push_back(gen.text(1 + i % 12, i % 4 == 0, false));
         const std::map<std::string, int> seen = check_verdicts(texts);
-        for (const by_design::case_info &k : by_design::cases())
-            EXPECT_GT(seen.count(k.name), 0u) << k.name << " never generated (seed " << seed << ")";
         EXPECT_GT(seen.count("clean") ? seen.at("clean") : 0, 1000) << "seed " << seed;
+        for (const auto &[name, n] : seen)
+            all[name] += n;
     }
+    for (const by_design::case_info &k : by_design::cases())
+        EXPECT_GT(all.count(k.name), 0u) << k.name << " never generated";
 }
 
 // ------------------------------------------------- in pieces

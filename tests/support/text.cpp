@@ -115,11 +115,15 @@ template <class source> void basic_iscii_text<source>::by_design_unit(std::strin
     case 2: // ASCII letters and digits, also after an '@', as in an e-mail address
         for (unsigned n = 1 + pick(4); n > 0; --n)
             s += alnum[pick(sizeof alnum - 1)];
-        if (chance(30)) {
-            s += '@';
-            s += alnum[pick(sizeof alnum - 1)];
-        }
         last = after::alnum;
+        if (chance(30)) { // the '@', then perhaps what follows it
+            s += '@';
+            last = after::at_sign;
+            if (chance(50)) {
+                s += alnum[pick(sizeof alnum - 1)];
+                last = after::alnum;
+            }
+        }
         return;
     case 3:
         raw_byte(s);
