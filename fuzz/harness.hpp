@@ -1,6 +1,7 @@
 // What the fuzz targets share: running the yy scanner over one input through
-// its default input source, catching its output in memory, and reporting a
-// failed property with a reproducer before aborting.
+// its default input source, on the plain engine and with the accelerator,
+// catching its output in memory, and reporting a failed property with a
+// reproducer before aborting.
 #pragma once
 
 #include <cstddef>
@@ -103,6 +104,33 @@ fail(const char *what, std::initializer_list<std::pair<const char *, std::string
         std::fprintf(stderr, "  %s (%zu bytes): %s\n", label, bytes.size(), hex(bytes).c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// Runs `scan` once on the plain engine alone (CNVRT_ACCELERATOR=none, read
+// when a scan starts) and once as the programs run, accelerator and all.
+template <class scan> void with_plain_engine(bool plain, scan &&run) {
+    if (plain) setenv("CNVRT_ACCELERATOR", "none", 1);
+    run();
+    if (plain) unsetenv("CNVRT_ACCELERATOR");
+}
+
+// The output of `rules` over `input`, the same on the plain engine as with
+// the accelerator.
+inline std::string convert_checked(const scanner::rule_set &rules, std::string_view input) {
+    std::string plain, fast;
+    with_plain_engine(true, [&] { plain = convert(rules, input); });
+    with_plain_engine(false, [&] { fast = convert(rules, input); });
+    if (plain != fast)
+        fail("the plain engine and the accelerator differ",
+             {{"input", input}, {"plain engine", plain}, {"accelerator", fast}});
+    return fast;
+}
+
+// Fails unless `got` is what the reference model gives for `input`.
+inline void check_model(std::string_view input, std::string_view got, std::string_view want) {
+    if (got != want)
+        fail("the rules and the reference model differ",
+             {{"input", input}, {"rules", got}, {"model", want}});
 }
 
 // Converting text whole gives the same bytes as converting it in pieces cut

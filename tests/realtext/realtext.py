@@ -4,7 +4,9 @@
 The words of Debian's Hindi hunspell dictionary go to ISCII through ICU's
 ISCII encoder (uconv), then through iscii_to_roman and roman_to_iscii, and
 must come back byte for byte, except those words that by design cannot (they
-are counted by reason). The words that came back are then decoded to UTF-8
+are counted by reason; cnvrt_by_design, built from the tests' list of what
+does not come back, names the reason, and each word it names must indeed not
+come back). The words that came back are then decoded to UTF-8
 by uconv again and must give the dictionary's text.
 
 Exit status: 0 pass, 1 a fault, 77 skipped (the dictionary or uconv is
@@ -29,65 +31,6 @@ ATTRIBUTE = b"\xef\x42"
 # {U+XXXX}, so that it stays visible and can be counted.
 ESCAPE = b"{U+"
 
-HALANT, NUKTA = 0xE8, 0xE9
-# Consonants whose letter iscii_to_roman writes through 'Y' marks; with nukta
-# and halant they come out as "nZY", which reads back differently.
-MARKED_CONSONANTS = {0xC7, 0xCE, 0xD0, 0xD2, 0xD3}
-# The vocalic RR and L forms that iscii_to_roman writes as 'Q' and 'L'.
-VOCALIC_WITH_NUKTA = {0xAA, 0xDF, 0xA6, 0xDB}
-
-
-def is_consonant(b):
-    return 0xB3 <= b <= 0xD8
-
-
-def is_sign(b):
-    return 0xDA <= b <= 0xE7
-
-
-def is_ascii_alnum(b):
-    return 0x30 <= b <= 0x39 or 0x41 <= b <= 0x5A or 0x61 <= b <= 0x7A
-
-
-def is_iscii_letter(b):
-    return 0xA1 <= b <= 0xE9 and b != 0xD9
-
-
-def left_out(word):
-    """The reason why `word` (ISCII bytes) cannot come back by design, or None."""
-    for i, b in enumerate(word):
-        prev = word[i - 1] if i >= 1 else None
-        prev2 = word[i - 2] if i >= 2 else None
-        # The consonant that a nukta, halant or vowel sign at i belongs to.
-        after_consonant = prev is not None and is_consonant(prev)
-        after_nukta_consonant = prev == NUKTA and prev2 is not None and is_consonant(prev2)
-        if b == NUKTA:
-            if prev in VOCALIC_WITH_NUKTA:
-                return "vocalic RR or L ('Q', 'L')"
-            if not after_consonant:
-                return "nukta after no consonant ('Z')"
-        elif b == HALANT:
-            if after_nukta_consonant and prev2 in MARKED_CONSONANTS:
-                return "nukta and halant after 0xC7, 0xCE, 0xD0, 0xD2, 0xD3"
-            if not (after_consonant or after_nukta_consonant):
-                return "lone halant ('_')"
-        elif is_sign(b) or 0xA1 <= b <= 0xB2:
-            if prev == HALANT:
-                return "vowel sign, independent vowel or modifier after a halant"
-            if is_sign(b) and not (after_consonant or after_nukta_consonant):
-                return "vowel sign after no consonant"
-        elif is_ascii_alnum(b) and prev == ord("@"):
-            return "'@' directly followed by ASCII letters or digits"
-        if is_iscii_letter(b) and prev is not None and is_ascii_alnum(prev):
-            return "ASCII letters or digits directly followed by an ISCII letter"
-        # Lost as well, though not (yet) on the by-design list: iscii_to_roman
-        # copies the '@' and writes the letter's Roman letters after it, which
-        # roman_to_iscii reads as an '@' word.
-        if is_iscii_letter(b) and prev == ord("@"):
-            return "'@' directly followed by an ISCII letter"
-    return None
-
-
 def run(argv, data):
     result = subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
@@ -111,6 +54,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--iscii-to-roman", required=True)
     parser.add_argument("--roman-to-iscii", required=True)
+    parser.add_argument("--by-design", required=True,
+                        help="cnvrt_by_design, which names the case of the list in each line")
     parser.add_argument("--dictionary", default="/usr/share/hunspell/hi_IN.dic")
     args = parser.parse_args()
 
@@ -135,10 +80,13 @@ def main():
     if len(encoded) != len(words):
         sys.exit(f"FAIL: uconv gave {len(encoded)} lines for {len(words)} words")
 
+    # The list of what does not come back: short name -> description.
+    described = dict(line.split("\t", 1) for line in
+                     run([args.by_design, "--list"], b"").decode().splitlines())
+
     reasons = collections.Counter()
     unrepresentable = 0
-    checked = []  # (utf-8 word, iscii word)
-    by_design = []  # iscii words left out by the list of what cannot come back
+    candidates = []  # (utf-8 word, iscii word) that ISCII can hold
     for utf8, iscii in zip(words, encoded):
         if ESCAPE in iscii:
             unrepresentable += iscii.count(ESCAPE)
@@ -148,12 +96,19 @@ def main():
         if 0xEF in iscii:
             reasons["another attribute code"] += 1
             continue
-        reason = left_out(iscii)
-        if reason:
-            reasons[reason] += 1
+        candidates.append((utf8, iscii))
+
+    verdicts = lines(run([args.by_design], b"".join(i + b"\n" for _, i in candidates)))
+    if len(verdicts) != len(candidates):
+        sys.exit(f"FAIL: cnvrt_by_design gave {len(verdicts)} lines for {len(candidates)} words")
+    checked = []  # (utf-8 word, iscii word)
+    by_design = []  # iscii words left out by the list of what cannot come back
+    for (utf8, iscii), verdict in zip(candidates, verdicts):
+        if verdict:
+            reasons[described.get(verdict.decode(), verdict.decode())] += 1
             by_design.append(iscii)
-            continue
-        checked.append((utf8, iscii))
+        else:
+            checked.append((utf8, iscii))
 
     # One run of each converter over all the words, a word a line; the last
     # word ends the input without a newline, so the end of input is covered
@@ -173,12 +128,17 @@ def main():
                 if faults <= 20:
                     print(f"FAIL: {utf8.decode()}: {hex_bytes(iscii)} came back as {hex_bytes(got)}")
 
-    # The words left out by design: how many of them really do not come back
-    # (a word that does would mean the list above is wider than it must be).
+    # The words left out by design must really not come back: one that does
+    # would mean the list is wider than it must be.
     changed = 0
     if by_design:
         got = run([args.roman_to_iscii], run([args.iscii_to_roman], b"\n".join(by_design))).split(b"\n")
         changed = sum(1 for want, have in zip(by_design, got) if want != have)
+        for want, have in zip(by_design, got):
+            if want == have:
+                faults += 1
+                if faults <= 20:
+                    print(f"FAIL: {hex_bytes(want)} comes back, though left out by design")
 
     # Back to UTF-8 through ICU's decoder. ICU writes a consonant with nukta
     # as the precomposed letter where Unicode has one (U+095B for 0xBA 0xE9),
@@ -202,7 +162,7 @@ def main():
     left = sum(reasons.values())
     print(f"words in the dictionary: {len(words)}")
     print(f"checked (ISCII round trip byte for byte): {len(checked)}")
-    print(f"left out: {left} (of those left out by design, {changed} of {len(by_design)} do not come back)")
+    print(f"left out: {left} (by design {len(by_design)}, of which {changed} do not come back)")
     for reason, n in reasons.most_common():
         print(f"  {n:6d}  {reason}")
     print(f"unrepresentable characters (escaped by uconv): {unrepresentable}")

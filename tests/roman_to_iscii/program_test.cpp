@@ -3,12 +3,15 @@
 // back, and conversion in pieces cut after newlines.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "by_design.hpp"
 #include "model.hpp"
 #include "process.hpp"
+#include "text.hpp"
 
 using namespace cnvrt::test;
 
@@ -57,31 +60,15 @@ TEST(program, every_byte_pair_on_its_line) {
     EXPECT_TRUE(got == want) << first_difference(got, want);
 }
 
-// Roman text drawn from the bytes that matter most, with mark runs and '@'
-// words of every length, in blocks much larger than one read.
-std::string random_roman(std::mt19937 &rng, std::size_t size) {
-    static const std::string common = "aAiIuUeEoOqkKgGnNcCjJtTdDpPbBmyrlvsSRhHMzZVVYY@@ \n1L";
-    std::string s;
-    while (s.size() < size) {
-        const unsigned pick = rng() % 100;
-        if (pick < 85) {
-            s += common[rng() % common.size()];
-        } else if (pick < 92) {
-            s += std::string(1 + rng() % 300, "VY"[rng() % 2]); // a long mark run
-        } else if (pick < 95) {
-            s += '@';
-            for (unsigned n = 1 + rng() % 40; n > 0; --n)
-                s += "xyz019ABC"[rng() % 9];
-        } else {
-            s += static_cast<char>(rng() % 256);
-        }
-    }
-    return s;
+// Roman text of every kind, with mark runs and '@' words of every length
+// and any bytes, in blocks much larger than one read.
+std::string random_roman(unsigned seed, std::size_t size) {
+    random_choices c(seed);
+    return roman_text(c).text(size);
 }
 
 TEST(program, random_text) {
-    std::mt19937 rng(20240611);
-    const std::string in = random_roman(rng, 300000);
+    const std::string in = random_roman(20240611, 300000);
     const std::string got = to_iscii(in), want = roman_model::convert(in);
     EXPECT_TRUE(got == want) << first_difference(got, want);
 }
@@ -105,42 +92,6 @@ TEST(program, long_tokens) {
 
 // ------------------------------------------------- the round trip
 
-// What does not come back by design, and so stays out of the generator
-// below: each entry is ISCII text whose Roman form reads back differently.
-struct exclusion {
-    const char *what;
-    std::string iscii;
-};
-const std::vector<exclusion> cannot_come_back = {
-    {"a halant after no consonant ('_')", b({0xE8})},
-    {"a halant after a vowel", b({0xA4, 0xE8})},
-    {"a nukta after no consonant ('Z')", b({0xE9})},
-    {"a nukta after a vowel sign", b({0xB3, 0xDA, 0xE9})},
-    {"vocalic RR ('Q')", b({0xAA, 0xE9})},
-    {"vocalic RR as a sign", b({0xB3, 0xDF, 0xE9})},
-    {"vocalic L ('L')", b({0xA6, 0xE9})},
-    {"vocalic L as a sign", b({0xB3, 0xDB, 0xE9})},
-    {"nukta and halant after NNNA", b({0xC7, 0xE9, 0xE8})},
-    {"nukta and halant after YYA", b({0xCE, 0xE9, 0xE8})},
-    {"nukta and halant after RRA", b({0xD0, 0xE9, 0xE8})},
-    {"nukta and halant after LLA", b({0xD2, 0xE9, 0xE8})},
-    {"nukta and halant after LLLA", b({0xD3, 0xE9, 0xE8})},
-    {"a vowel sign after a halant", b({0xB3, 0xE8, 0xDA})},
-    {"an independent vowel after a halant", b({0xB3, 0xE8, 0xA5})},
-    {"the vowel A after a halant", b({0xB3, 0xE8, 0xA4})},
-    {"a vowel modifier after a halant", b({0xB3, 0xE8, 0xA2})},
-    {"a vowel sign after no consonant", b({0xDA})},
-    {"a vowel sign after a vowel sign", b({0xB3, 0xDA, 0xDA})},
-    {"a vowel sign after the invisible consonant", b({0xD9, 0xDA})},
-    {"a vowel sign after the danda", b({0xEA, 0xDB})},
-    {"an ASCII '@' before ASCII letters", "@ab"},
-    {"an ASCII '@' before ASCII digits", "@12"},
-    {"an ASCII '@' before an ISCII letter", b({'@', 0xB3})},
-    {"ASCII letters before an ISCII letter", b({'a', 'b', 0xB3})},
-    {"ASCII letters before an independent vowel", b({'a', 'b', 0xA4})},
-    {"ASCII letters and digits before an ISCII letter", b({'a', '1', 0xB3})},
-};
-
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> v(1);
     for (char c : text) {
@@ -152,127 +103,53 @@ std::vector<std::string> lines(const std::string &text) {
     return v;
 }
 
-// One exclusion a line, in one run of each program: no conversion carries
-// anything over a newline (the tests "in pieces" below show it), so line i
-// of each output belongs to exclusion i alone.
-TEST(round_trip, each_exclusion_fails_to_come_back) {
+// Each example of what does not come back by design, one a line, in one
+// run of each program: no conversion carries anything over a newline (the
+// tests "in pieces" below show it), so line i of each output belongs to
+// example i alone. Each is found as the case it stands for.
+TEST(round_trip, each_by_design_case_fails_to_come_back) {
+    std::vector<std::pair<const by_design::case_info *, std::string>> examples;
     std::string iscii;
-    for (const exclusion &e : cannot_come_back)
-        iscii += e.iscii + '\n';
+    for (const by_design::case_info &c : by_design::cases()) {
+        ASSERT_FALSE(c.examples.empty()) << c.name;
+        for (const std::string &e : c.examples) {
+            examples.emplace_back(&c, e);
+            iscii += e + '\n';
+        }
+    }
     const std::string roman = to_roman(iscii);
     const std::vector<std::string> roman_lines = lines(roman), back = lines(to_iscii(roman));
-    ASSERT_EQ(roman_lines.size(), cannot_come_back.size() + 1);
-    ASSERT_EQ(back.size(), cannot_come_back.size() + 1);
-    for (std::size_t i = 0; i < cannot_come_back.size(); ++i) {
-        const exclusion &e = cannot_come_back[i];
-        EXPECT_NE(hex(back[i]), hex(e.iscii))
-            << e.what << " came back: " << hex(e.iscii) << " -> \"" << roman_lines[i] << "\"";
+    ASSERT_EQ(roman_lines.size(), examples.size() + 1);
+    ASSERT_EQ(back.size(), examples.size() + 1);
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const auto &[what, e] = examples[i];
+        EXPECT_NE(hex(back[i]), hex(e))
+            << what->name << " came back: " << hex(e) << " -> \"" << roman_lines[i] << "\"";
+        const auto found = by_design::first_case(e);
+        EXPECT_TRUE(found && found->what == what)
+            << hex(e) << " is not found as " << what->name << " but as "
+            << (found ? found->what->name : "nothing");
     }
 }
 
-// Well-formed ISCII text without the exclusions above.
-class iscii_text {
+// Well-formed ISCII text without what does not come back.
+class clean_iscii {
   public:
-    explicit iscii_text(unsigned seed) : rng(seed) {}
-
+    explicit clean_iscii(unsigned seed) : c(seed), gen(c) {}
     // About `units` units; the text ends in a dead consonant when asked,
     // with or without a newline after it.
     std::string text(int units, bool dead_end, bool newline_end) {
-        s.clear();
-        last = after::start;
-        for (int i = 0; i < units; ++i)
-            unit();
-        if (dead_end) {
-            if (last == after::alnum || last == after::at_sign) s += ' ';
-            syllable(tail::halant);
-        }
-        if (newline_end) s += '\n';
-        return s;
+        return gen.text(units, dead_end, newline_end);
     }
 
   private:
-    // What the last unit was, as far as the next one cares.
-    enum class after { start, dead_consonant, alnum, at_sign, other };
-    enum class tail { inherent, sign, halant, any };
-
-    std::mt19937 rng;
-    std::string s;
-    after last = after::start;
-
-    unsigned pick(unsigned n) { return static_cast<unsigned>(rng() % n); }
-    bool chance(unsigned percent) { return pick(100) < percent; }
-    void put(int code) { s += static_cast<char>(code); }
-
-    static bool marked_consonant(int c) {
-        return c == 0xC7 || c == 0xCE || c == 0xD0 || c == 0xD2 || c == 0xD3;
-    }
-
-    // A consonant of any class, with an optional nukta, then its inherent
-    // vowel, a vowel sign or a halant, and after a vowel an optional
-    // modifier.
-    void syllable(tail t = tail::any) {
-        const int consonant = 0xB3 + static_cast<int>(pick(0xD8 - 0xB3 + 1));
-        put(consonant);
-        if (t == tail::any) t = static_cast<tail>(pick(3));
-        if (chance(25) && !(t == tail::halant && marked_consonant(consonant))) put(0xE9);
-        if (t == tail::sign) put(0xDA + static_cast<int>(pick(0xE7 - 0xDA + 1)));
-        if (t == tail::halant) {
-            put(0xE8);
-            last = after::dead_consonant;
-            return;
-        }
-        if (chance(20)) put(0xA1 + static_cast<int>(pick(3)));
-        last = after::other;
-    }
-
-    void unit() {
-        const bool iscii_may_follow = last != after::alnum && last != after::at_sign;
-        const bool vowel_may_follow = iscii_may_follow && last != after::dead_consonant;
-        switch (pick(10)) {
-        case 0: // an independent vowel, perhaps with a modifier
-            if (!vowel_may_follow) break;
-            put(0xA4 + static_cast<int>(pick(0xB2 - 0xA4 + 1)));
-            if (chance(20)) put(0xA1 + static_cast<int>(pick(3)));
-            last = after::other;
-            return;
-        case 1: // a modifier alone
-            if (!vowel_may_follow) break;
-            put(0xA1 + static_cast<int>(pick(3)));
-            last = after::other;
-            return;
-        case 2: // ASCII letters and digits
-            if (last == after::at_sign) break;
-            for (unsigned n = 1 + pick(8); n > 0; --n)
-                s += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[pick(62)];
-            last = after::alnum;
-            return;
-        case 3: { // punctuation and other bytes that pass unchanged
-            static const std::string other =
-                std::string("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\t") +
-                b({0x00, 0x7F, 0x80, 0x9F, 0xA0, 0xD9, 0xEA, 0xEB, 0xFF});
-            const char c = other[pick(static_cast<unsigned>(other.size()))];
-            s += c;
-            last = c == '@' ? after::at_sign : after::other;
-            return;
-        }
-        case 4: // blank or newline
-            s += chance(70) ? ' ' : '\n';
-            last = after::other;
-            return;
-        default:
-            if (!iscii_may_follow) break;
-            syllable();
-            return;
-        }
-        // The unit may not follow the last one: a blank between them.
-        s += ' ';
-        last = after::other;
-    }
+    random_choices c;
+    iscii_text gen;
 };
 
 // The generator reaches what the round trip is meant to cover.
 TEST(round_trip, generator_reaches_every_unit) {
-    iscii_text gen(1);
+    clean_iscii gen(1);
     std::string t;
     for (int i = 0; i < 300; ++i)
         t += gen.text(1 + i % 40, i % 3 == 0, true);
@@ -337,7 +214,7 @@ void check_batch(const std::vector<std::string> &texts) {
 
 TEST(round_trip, generated_text_comes_back) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        iscii_text gen(seed);
+        clean_iscii gen(seed);
         std::vector<std::string> texts;
         // Texts one to a line, a third of them ending in a dead consonant;
         // the last one of the batch ends the input with a dead consonant,
@@ -350,12 +227,85 @@ TEST(round_trip, generated_text_comes_back) {
 }
 
 TEST(round_trip, short_texts_alone) {
-    iscii_text gen(99);
+    clean_iscii gen(99);
     for (int i = 0; i < 6; ++i) {
         const std::string t = gen.text(i % 3, true, i % 2 == 0);
         const std::string r = to_roman(t);
         EXPECT_EQ(hex(to_iscii(r)), hex(t)) << "roman: " << hex(r);
     }
+}
+
+// Whether each line comes back through both programs is what the list of
+// what does not come back says of it: a line it calls clean comes back, a
+// line in which it finds a case does not. Returns how often each case was
+// found, and "clean" for the lines without one.
+std::map<std::string, int> check_verdicts(const std::vector<std::string> &texts) {
+    std::string iscii;
+    for (const std::string &t : texts)
+        iscii += t + '\n';
+    const std::string roman = to_roman(iscii);
+    const std::vector<std::string> roman_lines = lines(roman), back = lines(to_iscii(roman));
+    EXPECT_EQ(roman_lines.size(), texts.size() + 1);
+    EXPECT_EQ(back.size(), texts.size() + 1);
+    std::map<std::string, int> seen;
+    int faults = 0;
+    for (std::size_t i = 0; i < texts.size() && i < back.size() && i < roman_lines.size(); ++i) {
+        const auto found = by_design::first_case(texts[i]);
+        ++seen[found ? found->what->name : "clean"];
+        if ((back[i] == texts[i]) != !found && ++faults <= 20)
+            ADD_FAILURE() << (found ? std::string("found as ") + found->what->name + " at byte " +
+                                          std::to_string(found->offset) + ", but comes back"
+                                    : std::string("found clean, but does not come back"))
+                          << ":\n iscii: " << hex(texts[i]) << "\n roman: " << hex(roman_lines[i])
+                          << "\n  back: " << hex(back[i]);
+    }
+    EXPECT_EQ(faults, 0);
+    return seen;
+}
+
+// Every text of up to five bytes drawn from bytes of each kind: consonants
+// plain and marked, halant, nukta, vowel signs (those that take a nukta
+// too), independent vowels, a modifier, the raw 0xD9 and 0xEA, an ASCII
+// letter, a mark letter, a digit, '@', a blank and a byte above the letters.
+TEST(round_trip, by_design_list_agrees_on_every_short_text) {
+    const std::string kinds = b({0xB3, 0xC7, 0xD3, 0xE8, 0xE9, 0xDA, 0xDB, 0xDF, 0xE0, 0xA4, 0xA6,
+                                 0xAA, 0xAB, 0xA2, 0xD9, 0xEA, 'a',  'V',  '1',  '@',  ' ',  0xFF});
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= 5; ++length) {
+        std::vector<std::size_t> digit(length, 0);
+        for (;;) {
+            std::string t;
+            for (const std::size_t d : digit)
+                t += kinds[d];
+            texts.push_back(std::move(t));
+            std::size_t k = length;
+            while (k > 0 && ++digit[k - 1] == kinds.size())
+                digit[--k] = 0;
+            if (k == 0) break;
+        }
+    }
+    const std::map<std::string, int> seen = check_verdicts(texts);
+    for (const by_design::case_info &c : by_design::cases())
+        EXPECT_GT(seen.count(c.name), 0u) << c.name << " never found";
+}
+
+// Generated text with everything, what cannot come back included, a text a
+// line; about a third of the lines are clean.
+TEST(round_trip, by_design_list_agrees_on_generated_text) {
+    std::map<std::string, int> all;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        random_choices c(seed);
+        iscii_text gen(c, {.by_design_percent = 15, .newlines = false}); // a text a line
+        std::vector<std::string> texts;
+        for (int i = 0; i < 5000; ++i)
+            texts.push_back(gen.text(1 + i % 12, i % 4 == 0, false));
+        const std::map<std::string, int> seen = check_verdicts(texts);
+        EXPECT_GT(seen.count("clean") ? seen.at("clean") : 0, 1000) << "seed " << seed;
+        for (const auto &[name, n] : seen)
+            all[name] += n;
+    }
+    for (const by_design::case_info &k : by_design::cases())
+        EXPECT_GT(all.count(k.name), 0u) << k.name << " never generated";
 }
 
 // ------------------------------------------------- in pieces
@@ -381,8 +331,8 @@ void check_pieces(const std::string &program, const std::string &text, std::mt19
 
 TEST(pieces, roman_to_iscii) {
     std::mt19937 rng(7);
-    check_pieces(roman_to_iscii(), random_roman(rng, 50000), rng);
-    iscii_text gen(8);
+    check_pieces(roman_to_iscii(), random_roman(7, 50000), rng);
+    clean_iscii gen(8);
     std::string iscii;
     for (int i = 0; i < 200; ++i)
         iscii += gen.text(30, i % 2 == 0, true);
@@ -395,7 +345,7 @@ TEST(pieces, iscii_to_roman) {
     for (int i = 0; i < 50000; ++i)
         bytes += static_cast<char>(rng() % 8 == 0 ? '\n' : rng() % 256);
     check_pieces(iscii_to_roman(), bytes, rng);
-    iscii_text gen(10);
+    clean_iscii gen(10);
     std::string iscii;
     for (int i = 0; i < 200; ++i)
         iscii += gen.text(30, i % 2 == 0, true);
