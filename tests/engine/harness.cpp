@@ -147,6 +147,16 @@ std::string output_of(const scanner::rule_set &rules, std::string_view input, st
     return contents(f);
 }
 
+std::string output_through(const scanner::rule_set &rules,
+                           std::size_t (*source)(char *buf, std::size_t max)) {
+    FILE *f = output_file();
+    start(rules, f);
+    yy_input = source;
+    while (yylex() != 0) {
+    }
+    return contents(f);
+}
+
 FILE *output_file() {
     // One file for all: the output stays bound to it until the next scan
     // and is flushed once more at exit, so it is never closed.

@@ -59,6 +59,11 @@ scan_result scan_stream(const scanner::rule_set &rules, FILE *stream, FILE *sink
 std::string output_of(const scanner::rule_set &rules, std::string_view input,
                       std::size_t chunk = static_cast<std::size_t>(-1), bool plain = false);
 
+// The output of the yy scanner with `rules` over what `source` delivers
+// (which may pause the scan: the scanner is called until its input ends).
+std::string output_through(const scanner::rule_set &rules,
+                           std::size_t (*source)(char *buf, std::size_t max));
+
 // A temporary file, emptied, to collect output (the same file each time;
 // it must not be closed); `contents` flushes the scanner's output and reads
 // back everything written so far.

@@ -9,10 +9,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "cnvrt/scanner/engine.hpp"
 #include "cnvrt/scanner/output.hpp"
-
-// The engine's fatal-error routine: the message, a newline, exit status 2.
-[[noreturn]] void yy_fatal_error(const char *msg);
+#include "cnvrt/scanner/stage.hpp"
 
 namespace cnvrt::input_files {
 namespace {
@@ -26,6 +25,9 @@ struct input_state {
     const char *name = nullptr;      // its name; null for standard input alone
     bool may_wait = false;           // a read of it may wait (not a regular file)
     bool failed = false;
+    bool pause_first = false;  // pause the scanners before a read waits
+    bool paused = false;       // and they have been, for the read now due
+    bool stdin_failed = false; // standard input alone failed, in that mode
 };
 
 input_state in;
@@ -77,13 +79,22 @@ void close_current() {
     in.fd = -1;
 }
 
+constexpr ssize_t pause_now = -2;
+
 // One read(2) of the current input: what it gives, 0 at its end, -1 with
-// errno when it fails.
+// errno when it fails, pause_now when the scanners pause before it waits.
 ssize_t read_some(char *buf, std::size_t max) {
     if (in.may_wait) {
         pollfd p{in.fd, POLLIN, 0};
-        if (poll(&p, 1, 0) == 0) output::flush(); // nothing there yet: the read waits
+        if (poll(&p, 1, 0) == 0) { // nothing there yet: the read waits
+            if (in.pause_first && !in.paused) {
+                in.paused = true;
+                return pause_now;
+            }
+            output::flush();
+        }
     }
+    in.paused = false;
     for (;;) {
         const ssize_t n = ::read(in.fd, buf, max);
         if (n >= 0) return n;
@@ -110,13 +121,20 @@ void set_operands(const char *program, std::vector<const char *> names) {
 }
 
 std::size_t read(char *buf, std::size_t max) {
+    if (in.stdin_failed) return scanner::input_paused;
     for (;;) {
         if (in.fd < 0 && !open_next()) return 0;
         const ssize_t n = read_some(buf, max);
         if (n > 0) return static_cast<std::size_t>(n);
+        if (n == pause_now) return scanner::input_paused;
         if (n < 0) {
             const int error = errno;
             if (in.name == nullptr) {
+                if (in.pause_first) {
+                    in.stdin_failed = true;
+                    scanner::stages_stopping = true;
+                    return scanner::input_paused;
+                }
                 output::flush();
                 yy_fatal_error("input in scanner failed");
             }
@@ -128,6 +146,14 @@ std::size_t read(char *buf, std::size_t max) {
 
 bool failed() {
     return in.failed;
+}
+
+void pause_before_waiting() {
+    in.pause_first = true;
+}
+
+bool stdin_failed() {
+    return in.stdin_failed;
 }
 
 } // namespace cnvrt::input_files

@@ -32,4 +32,17 @@ std::size_t read(char *buf, std::size_t max);
 // True once a named file could not be opened or read.
 bool failed();
 
+// For a program whose input goes through several scanners, each feeding the
+// next (stage.hpp): a read that would wait first pauses the scanners
+// (read() gives the engine's input_paused) so that what they hold reaches
+// the output before the wait; and a failed read of standard input alone
+// stops them all (scanner::stages_stopping) instead of ending the program,
+// so that the tokens they hold whole are written first. The program then
+// ends with stdin_failed().
+void pause_before_waiting();
+
+// True once standard input, read alone, failed in that mode: the program
+// ends with "input in scanner failed" and exit status 2.
+bool stdin_failed();
+
 } // namespace cnvrt::input_files
