@@ -1363,33 +1363,33 @@ inline constexpr composition decompositions[] = {
     {0x0D46, 0x0D57, 0x0D4C}, // VOWEL SIGN AU
 };
 
-// The pairs composed when reading, in the order of the composite.
+// The pairs composed when reading, by first and second code point.
 inline constexpr composition read_compositions[] = {
     {0x0928, 0x093C, 0x0929}, // LETTER NNNA
+    {0x092F, 0x093C, 0x095F}, // LETTER YYA (not NFC: ICU has a code of its own)
     {0x0930, 0x093C, 0x0931}, // LETTER RRA
     {0x0933, 0x093C, 0x0934}, // LETTER LLLA
-    {0x092F, 0x093C, 0x095F}, // LETTER YYA (not NFC: ICU has a code of its own)
+    {0x09AF, 0x09BC, 0x09DF}, // LETTER YYA (not NFC: ICU has a code of its own)
     {0x09C7, 0x09BE, 0x09CB}, // VOWEL SIGN O
     {0x09C7, 0x09D7, 0x09CC}, // VOWEL SIGN AU
-    {0x09AF, 0x09BC, 0x09DF}, // LETTER YYA (not NFC: ICU has a code of its own)
     {0x0A32, 0x0A3C, 0x0A33}, // LETTER LLA (not NFC: ICU has a code of its own)
     {0x0A38, 0x0A3C, 0x0A36}, // LETTER SHA (not NFC: ICU has a code of its own)
-    {0x0B47, 0x0B56, 0x0B48}, // VOWEL SIGN AI
     {0x0B47, 0x0B3E, 0x0B4B}, // VOWEL SIGN O
+    {0x0B47, 0x0B56, 0x0B48}, // VOWEL SIGN AI
     {0x0B47, 0x0B57, 0x0B4C}, // VOWEL SIGN AU
     {0x0B92, 0x0BD7, 0x0B94}, // LETTER AU
     {0x0BC6, 0x0BBE, 0x0BCA}, // VOWEL SIGN O
-    {0x0BC7, 0x0BBE, 0x0BCB}, // VOWEL SIGN OO
     {0x0BC6, 0x0BD7, 0x0BCC}, // VOWEL SIGN AU
+    {0x0BC7, 0x0BBE, 0x0BCB}, // VOWEL SIGN OO
     {0x0C46, 0x0C56, 0x0C48}, // VOWEL SIGN AI
     {0x0CBF, 0x0CD5, 0x0CC0}, // VOWEL SIGN II
+    {0x0CC6, 0x0CC2, 0x0CCA}, // VOWEL SIGN O
     {0x0CC6, 0x0CD5, 0x0CC7}, // VOWEL SIGN EE
     {0x0CC6, 0x0CD6, 0x0CC8}, // VOWEL SIGN AI
-    {0x0CC6, 0x0CC2, 0x0CCA}, // VOWEL SIGN O
     {0x0CCA, 0x0CD5, 0x0CCB}, // VOWEL SIGN OO
     {0x0D46, 0x0D3E, 0x0D4A}, // VOWEL SIGN O
-    {0x0D47, 0x0D3E, 0x0D4B}, // VOWEL SIGN OO
     {0x0D46, 0x0D57, 0x0D4C}, // VOWEL SIGN AU
+    {0x0D47, 0x0D3E, 0x0D4B}, // VOWEL SIGN OO
 };
 // clang-format on
 
@@ -2332,6 +2332,8 @@ inline constexpr pair_writing from_iscii_pairs[] = {
     {0, 0xE8, 0xE9, {written_from::icu, 2, {0x094D, 0x200D, 0}}}, // devanagari: U+094D U+200D SIGN VIRAMA ZERO WIDTH JOINER
     {0, 0xEA, 0xE9, {written_from::icu, 1, {0x093D, 0, 0}}}, // devanagari: U+093D SIGN AVAGRAHA
     {0, 0xEA, 0xEA, {written_from::icu, 1, {0x0965, 0, 0}}}, // devanagari: U+0965 DOUBLE DANDA
+    {0, 0xF0, 0xB8, {written_from::icu, 1, {0x0952, 0, 0}}}, // devanagari: U+0952 STRESS SIGN ANUDATTA
+    {0, 0xF0, 0xBF, {written_from::icu, 1, {0x0970, 0, 0}}}, // devanagari: U+0970 ABBREVIATION SIGN
     {1, 0xA6, 0xE9, {written_from::icu, 1, {0x098C, 0, 0}}}, // bengali: U+098C LETTER VOCALIC L
     {1, 0xA7, 0xE9, {written_from::icu, 1, {0x09E1, 0, 0}}}, // bengali: U+09E1 LETTER VOCALIC LL
     {1, 0xAA, 0xE9, {written_from::icu, 1, {0x09E0, 0, 0}}}, // bengali: U+09E0 LETTER VOCALIC RR
@@ -2352,6 +2354,7 @@ inline constexpr pair_writing from_iscii_pairs[] = {
     {2, 0xE8, 0xE9, {written_from::icu, 2, {0x0A4D, 0x200D, 0}}}, // gurmukhi: U+0A4D U+200D SIGN VIRAMA ZERO WIDTH JOINER
     {2, 0xEA, 0xE9, {written_from::devanagari, 1, {0x093D, 0, 0}}}, // gurmukhi: U+093D SIGN AVAGRAHA
     {2, 0xEA, 0xEA, {written_from::devanagari, 1, {0x0965, 0, 0}}}, // gurmukhi: U+0965 DOUBLE DANDA
+    {2, 0xF0, 0xBF, {written_from::icu, 1, {0x0A70, 0, 0}}}, // gurmukhi: U+0A70 TIPPI
     {3, 0xA1, 0xE9, {written_from::icu, 1, {0x0AD0, 0, 0}}}, // gujarati: U+0AD0 OM
     {3, 0xAA, 0xE9, {written_from::icu, 1, {0x0AE0, 0, 0}}}, // gujarati: U+0AE0 LETTER VOCALIC RR
     {3, 0xDF, 0xE9, {written_from::icu, 1, {0x0AC4, 0, 0}}}, // gujarati: U+0AC4 VOWEL SIGN VOCALIC RR

@@ -228,6 +228,7 @@ class Tables:
     pairs: dict  # (script index, first, second) -> Writing
     tippi_after: list  # Gurmukhi: codes after which 0xA2 is tippi
     addak_consonants: list  # Gurmukhi: codes C for which C 0xE8 C is addak and C
+    nukta_letters: dict  # Gurmukhi: consonant code -> ICU's raw text for it with 0xE9, where not C + U+0A3C
     combining: dict  # code point -> canonical combining class (nonzero, in the blocks)
     decompositions: dict  # composite -> (first, second), canonical, in the blocks
     read_compositions: dict  # (first, second) -> composite, composed when reading
@@ -361,6 +362,7 @@ def derive(iscii_to_roman, roman_to_iscii):
 
     pairs, tippi_after = derive_pairs(writing)
     addak = derive_addak(writing)
+    nukta_letters = derive_nukta_letters(writing, addak)
     combining, decompositions, read_compositions = derive_normalisation(encoding, reading)
     # A letter that reading decomposes (a composition exclusion other than
     # the few composed again) reads as its decomposition; the entry says so,
@@ -375,7 +377,8 @@ def derive(iscii_to_roman, roman_to_iscii):
                 reading[(si, ord(ch) - s.base)] = Reading(
                     "code", b"".join(p.bytes for p in parts), f"read as its decomposition {cps(read)}")
     return Tables(uconv_version(), unicodedata.unidata_version, reading, encoding, writing, pairs,
-                  tippi_after, addak, combining, decompositions, read_compositions, twins, roman_of)
+                  tippi_after, addak, nukta_letters, combining, decompositions, read_compositions, twins,
+                  roman_of)
 
 
 def write_iscii_lines(writing, si, seqs):
@@ -462,6 +465,18 @@ def derive_pairs(writing):
                 continue
             src = "icu" if not failed(items) else "letter"
             pairs[(si, x, y)] = Writing(text, src)
+    # The extension code 0xF0 and the code after it: decoded one pair a line,
+    # unframed at the end (ICU takes the space after a code it rejects).
+    ext = [bytes([EXT, y]) for y in range(0xA1, 0xFB)]
+    for si, s in enumerate(SCRIPTS):
+        data = b"".join(b" " + e + b" \n" for e in ext)
+        out = run_uconv(["-f", f"ISCII,version={s.version}", "-t", "UTF-8", "--from-callback", "escape-unicode"],
+                        data).decode("utf-8").split("\n")
+        if len(out) - 1 != len(ext):
+            raise UconvError("uconv lost a line of extension codes")
+        for e, line in zip(ext, out):
+            if "%X" not in line and line.startswith(" ") and line.endswith(" "):
+                pairs[(si, EXT, e[1])] = Writing(nfc(line[1:-1]), "icu")
     return pairs, tippi_after
 
 
@@ -475,6 +490,17 @@ def derive_addak(writing):
         if not failed(items) and nfc("".join(items)) == nfc("\u0a71" + writing[(si, c)].text):
             found.append(c)
     return found
+
+
+def derive_nukta_letters(writing, addak):
+    """Gurmukhi consonants that ICU writes with a nukta otherwise than as the
+    consonant and U+0A3C (a nukta letter of its own, or ੜ੍ਹ for DDHA). After
+    an addak, ICU writes such a consonant twice (plain, then the nukta
+    letter); the tables and the reference write it once."""
+    si = SCRIPTS.index(GURMUKHI)
+    got = decode_lines([bytes([c, NUKTA]) for c in addak], GURMUKHI.version)
+    return {c: "".join(items) for c, items in zip(addak, got)
+            if not failed(items) and "".join(items) != writing[(si, c)].text + "\u0a3c"}
 
 
 def derive_normalisation(encoding, reading):

@@ -21,6 +21,7 @@ import argparse
 import difflib
 import os
 import random
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -116,16 +117,6 @@ def check_reading(t, rng, per_script):
     return faults
 
 
-def nukta_letters(t):
-    """The Gurmukhi consonants that ICU writes with a nukta otherwise than as
-    the consonant and U+0A3C (a nukta letter of its own, or ੜ੍ਹ for DDHA)."""
-    si = I.SCRIPTS.index(I.GURMUKHI)
-    cons = list(t.addak_consonants)
-    got = I.decode_lines([bytes([c, I.NUKTA]) for c in cons], I.GURMUKHI.version)
-    return {c for c, items in zip(cons, got)
-            if not I.failed(items) and "".join(items) != t.writing[(si, c)].text + "\u0a3c"}
-
-
 def doubled_nukta_letter(letters, seq):
     """An addak pair whose second consonant has a nukta letter of its own
     (0xBA 0xE8 0xBA 0xE9, ਜ਼ doubled): ICU writes addak, the consonant and
@@ -142,7 +133,7 @@ def check_writing(t, rng, per_script, roman_to_iscii):
     where ICU rejects nothing, the tables give ICU's text (NFC)."""
     faults = []
     letters = "aAiIuUeEoOqkKgGfcCjJFtTdDNwWxXnpPbBmyrlvSRshzMH"
-    letters_with_nukta = nukta_letters(t)
+    letters_with_nukta = t.nukta_letters
     for si, s in enumerate(I.SCRIPTS):
         known = [b for b in I.SINGLE_BYTES if t.writing[(si, b)].source == "icu"]
         seqs = []
@@ -344,7 +335,7 @@ inline constexpr composition decompositions[] = {{
 {decompositions}
 }};
 
-// The pairs composed when reading, in the order of the composite.
+// The pairs composed when reading, by first and second code point.
 inline constexpr composition read_compositions[] = {{
 {read_compositions}
 }};
@@ -486,7 +477,7 @@ def render(t):
     decompositions = "\n".join(f"    {{0x{a:04X}, 0x{b:04X}, 0x{c:04X}}}, // {c_name(chr(c))}"
                                for c, (a, b) in sorted(t.decompositions.items()))
     read_compositions = []
-    for (a, b), c in sorted(t.read_compositions.items(), key=lambda kv: kv[1]):
+    for (a, b), c in sorted(t.read_compositions.items()):
         extra = "" if I.nfc(chr(a) + chr(b)) == chr(c) else " (not NFC: ICU has a code of its own)"
         read_compositions.append(f"    {{0x{a:04X}, 0x{b:04X}, 0x{c:04X}}}, // {c_name(chr(c))}{extra}")
 
@@ -542,6 +533,19 @@ def main():
             sys.exit("FAIL: " + message + " (CI installs it from .ci/utf8.packages)")
         print("SKIP: " + message)
         return SKIP
+
+    if args.check:
+        # The tables hold what ICU and Unicode of Debian 12 say; elsewhere
+        # the generator makes other tables, which says nothing of these.
+        with open(args.check, encoding="utf-8") as f:
+            m = re.search(r'tables_source = "([^"]*)"', f.read())
+        here = f"ICU {I.uconv_version()}, Unicode {I.unicodedata.unidata_version}"
+        if m and m.group(1) != here:
+            message = f"{args.check} was made from {m.group(1)}; this machine has {here}"
+            if os.environ.get("CI") == "true":
+                sys.exit("FAIL: " + message)
+            print("SKIP: " + message)
+            return SKIP
 
     t = I.derive(args.iscii_to_roman, args.roman_to_iscii)
     faults = self_check(t, args.roman_to_iscii, args.samples)
