@@ -9,7 +9,8 @@
 // and the Unicode 14.0.0 character data; do not edit it by hand. The test
 // utf8.script_tables checks that it is still what the generator makes, and the
 // generator checks that a converter driven by these tables alone gives ICU's
-// answers on random text of every script.
+// answers on random text of every script. tests/utf8/table_model.py is such a
+// converter, in Python: it shows the order in which the tables are read.
 #pragma once
 
 #include <array>
@@ -1406,6 +1407,9 @@ inline constexpr composition read_compositions[] = {
 //                back to the same Roman (Tamil 0xB4 is ख U+0916);
 // - replacement: no script has a character for the code (0xEB..0xF0 alone,
 //                0xFB..0xFF): U+FFFD, as ICU's substitute callback writes.
+//                The attribute code 0xEF is written so too: it does not
+//                switch the script, the program writes the one it is given.
+// A pair is matched before the single codes, left to right.
 // Not ICU: ICU rejects 0xD9 at the very end of its input (elsewhere it is
 // ZWJ), and writes 0xD9 before a halant as a space and a virama; here 0xD9
 // is always ZWJ. ICU drops a Gurmukhi consonant that ends its input with a

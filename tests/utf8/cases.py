@@ -26,6 +26,7 @@ import unicodedata
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import iscii_icu as I  # noqa: E402
+from reference import split_text  # noqa: E402
 
 SKIP = 77
 
@@ -196,6 +197,21 @@ class InProcess:
         return self.ref.to_utf8_text(data, script)
 
 
+class Model(InProcess):
+    def __init__(self, iscii_to_roman, roman_to_iscii):
+        import table_model
+        super().__init__(iscii_to_roman, roman_to_iscii)
+        self.model = table_model.TableModel(iscii_to_roman, roman_to_iscii, self.ref.t)
+
+    def to_roman(self, data):
+        lines, end = split_text(data)
+        return b"\n".join(self.model.to_roman(lines)) + end
+
+    def to_utf8(self, data, script):
+        lines, end = split_text(data)
+        return b"\n".join(self.model.to_utf8(lines, script)) + end
+
+
 class Programs:
     def __init__(self, utf8_to_roman, roman_to_utf8):
         self.utf8_to_roman, self.roman_to_utf8 = utf8_to_roman, roman_to_utf8
@@ -220,6 +236,7 @@ def main():
     p.add_argument("--roman-to-iscii", default=I.default_program("roman_to_iscii"))
     p.add_argument("--utf8-to-roman")
     p.add_argument("--roman-to-utf8")
+    p.add_argument("--model", action="store_true", help="check table_model.py (the tables alone) instead")
     args = p.parse_args()
     if args.utf8_to_roman and args.roman_to_utf8:
         conv = Programs(args.utf8_to_roman, args.roman_to_utf8)
@@ -229,7 +246,7 @@ def main():
                 sys.exit("FAIL: uconv (icu-devtools) is missing; CI installs it from .ci/utf8.packages")
             print("SKIP: uconv (package icu-devtools) is missing")
             return SKIP
-        conv = InProcess(args.iscii_to_roman, args.roman_to_iscii)
+        conv = (Model if args.model else InProcess)(args.iscii_to_roman, args.roman_to_iscii)
 
     faults = []
 

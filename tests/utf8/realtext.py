@@ -303,8 +303,11 @@ def main():
     p.add_argument("--roman-to-utf8", default=I.default_program("roman_to_utf8"))
     p.add_argument("--iscii-to-roman", default=I.default_program("iscii_to_roman"))
     p.add_argument("--roman-to-iscii", default=I.default_program("roman_to_iscii"))
-    p.add_argument("--reference-mode", action="store_true",
-                   help="the programs are the reference itself (reference.py), run as programs")
+    modes = p.add_mutually_exclusive_group()
+    modes.add_argument("--reference-mode", action="store_true",
+                       help="the programs are the reference itself (reference.py), run as programs")
+    modes.add_argument("--model-mode", action="store_true",
+                       help="the programs are table_model.py, the script tables driving the ISCII programs")
     p.add_argument("--sample", type=int, default=0, help="at most this many lines of each source (0: all)")
     p.add_argument("--scripts", default="", help="comma-separated scripts to check (default: all)")
     p.add_argument("--show", type=int, default=20, help="faults to print")
@@ -318,12 +321,14 @@ def main():
         print("SKIP: uconv (package icu-devtools) is missing")
         return SKIP
     ref = R.Reference(args.iscii_to_roman, args.roman_to_iscii)
-    if args.reference_mode:
-        # The reference as a program, given the tables derived here once.
+    if args.reference_mode or args.model_mode:
+        # The reference (or the table model) as a program, given the tables
+        # derived here once.
         tables = tempfile.NamedTemporaryFile(prefix="utf8-tables-", suffix=".pickle")
         pickle.dump(ref.t, tables)
         tables.flush()
-        ref_cmd = [sys.executable, os.path.join(HERE, "reference.py"), "--iscii-to-roman", args.iscii_to_roman,
+        name = "reference.py" if args.reference_mode else "table_model.py"
+        ref_cmd = [sys.executable, os.path.join(HERE, name), "--iscii-to-roman", args.iscii_to_roman,
                    "--roman-to-iscii", args.roman_to_iscii, "--tables", tables.name]
         to_roman = Program(ref_cmd[:2] + ["to-roman"] + ref_cmd[2:])
         to_utf8_cmd = ref_cmd[:2] + ["to-utf8"] + ref_cmd[2:]
@@ -342,7 +347,9 @@ def main():
 
     wanted = [s for s in args.scripts.split(",") if s]
     checker = Checker(ref, to_roman, to_utf8, args.show, args.examples)
-    print(f"mode: {'reference (the programs are reference.py)' if args.reference_mode else 'programs'}; "
+    mode = "reference (the programs are reference.py)" if args.reference_mode else \
+        "model (the programs are table_model.py)" if args.model_mode else "programs"
+    print(f"mode: {mode}; "
           f"{I.uconv_version() and 'ICU ' + I.uconv_version()}; sample: {args.sample or 'all lines'}")
     tested = missing = 0
     totals = collections.Counter()
