@@ -73,7 +73,12 @@ constexpr int script_of(char32_t cp) {
 //   vocalic LL 'IZ'), is copied; vocalic RR and L keep their 'Q' and 'L'
 //   (by design, as in ISCII);
 // - the Gurmukhi addak where ICU drops it (before anything but a consonant
-//   that it doubles) is copied.
+//   that it doubles) is copied;
+// - right after a copied character, a character that reads as a sign code
+//   (is_sign_code: vowel modifier, vowel sign, halant, nukta) is copied with
+//   it, so that a letter without an ISCII code keeps its signs (Assamese
+//   ৰা, Gurmukhi ੲੀ, क ZWJ ा); read alone it would be a sign after no
+//   consonant, written as the independent vowel, which does not come back.
 
 enum class reads : unsigned char {
     copied, // copied unchanged
@@ -90,6 +95,11 @@ struct reading {
     unsigned char size;
     std::array<unsigned char, 2> bytes;
 };
+
+// The codes of the signs that belong to the letter before them.
+constexpr bool is_sign_code(unsigned char code) {
+    return (code >= 0xA1 && code <= 0xA3) || (code >= 0xDA && code <= 0xE9);
+}
 
 // to_iscii[script][cp - block]
 // clang-format off

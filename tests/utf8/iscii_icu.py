@@ -358,6 +358,8 @@ def derive(iscii_to_roman, roman_to_iscii):
     for ch in list(twins):
         s = script_of(ord(ch))
         if reading[(SCRIPTS.index(s), ord(ch) - s.base)].how != "code":
+            # Not kept; the writing above must not have used it for a code.
+            assert len(encoding[(0, ord(twins[ch]) - DEVANAGARI.base)]) > 1, cps(ch)
             del twins[ch]
 
     pairs, tippi_after = derive_pairs(writing)
@@ -532,6 +534,16 @@ def derive_normalisation(encoding, reading):
             if own and r1 and r2 and r1.how == r2.how == "code" and own != r1.bytes + r2.bytes:
                 compositions[(first, second)] = ord(ch)
     return combining, decompositions, compositions
+
+
+# The codes of the signs that belong to the letter before them: vowel
+# modifiers, vowel signs, halant and nukta. Right after a copied character a
+# character that reads as one of these is copied with it, so that a letter
+# without an ISCII code keeps its signs (Assamese ৰা, Gurmukhi ੲੀ): read
+# alone it would be a sign after no consonant, which iscii_to_roman writes as
+# the independent vowel (or as '_', 'Z') and which does not come back.
+def is_sign_code(code):
+    return 0xA1 <= code <= 0xA3 or 0xDA <= code <= 0xE9
 
 
 def read_normalise(text, read_compositions):

@@ -12,8 +12,9 @@ exceptions, each a decision made once in iscii_icu.py:
   (NFC, and the few nukta letters that ICU has a code of its own for
   composed), so canonically equivalent input gives the same Roman;
 - characters that are copied unchanged never go through ICU (characters
-  outside the blocks, ZWJ and ZWNJ, invalid UTF-8 byte for byte, and the
-  block characters that have no letter in the Roman scheme); in their place
+  outside the blocks, ZWJ and ZWNJ, invalid UTF-8 byte for byte, the block
+  characters that have no letter in the Roman scheme, and the signs right
+  after any of these, iscii_icu.is_sign_code); in their place
   ICU and the ISCII programs see the byte 0x01, which they treat as any
   other byte that is not a letter (it closes a pending consonant, it ends a
   syllable), and they are put back in its place afterwards;
@@ -75,7 +76,10 @@ class Reference:
                 run = I.read_normalise(text[i:j], self.t.read_compositions)
                 for k, c in enumerate(run):
                     r = self._reading(c)
-                    if r is not None and r.how == "code":
+                    after_copy = bool(units) and units[-1][0] is None
+                    if r is not None and r.how == "code" and after_copy and I.is_sign_code(r.bytes[0]):
+                        units.append((None, c))  # a sign of a copied letter stays with it
+                    elif r is not None and r.how == "code":
                         units.append((self.t.twins.get(c, c), c))
                     elif r is not None and r.how == "addak" and self._doubled_by_addak(run[k + 1:k + 2]):
                         units.append((c, c))
@@ -137,6 +141,11 @@ class Reference:
                 raise AssertionError(f"roman_to_iscii wrote 0x02 in {line!r}")
             while i < len(line):
                 b = line[i]
+                if b == I.INV and line[i + 1:i + 2] == bytes([I.HALANT]):
+                    f.append(self.t.writing[(si, b)].text)  # ICU writes a space for it there: ZWJ
+                    data.append(FALLBACK)
+                    i += 1
+                    continue
                 if b >= 0xA1 and self.t.writing[(si, b)].source != "icu":
                     pair = self.t.pairs.get((si, b, line[i + 1])) if i + 1 < len(line) else None
                     f.append(pair.text if pair else self.t.writing[(si, b)].text)

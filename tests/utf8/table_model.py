@@ -98,7 +98,10 @@ class TableModel:
                 for k, c in enumerate(run):
                     r = self.reading(c)
                     nxt = run[k + 1] if k + 1 < len(run) else None
-                    if r and r.how == "code":
+                    if r and r.how == "code" and out[-1:] == bytes([COPY]) and I.is_sign_code(r.bytes[0]):
+                        out.append(COPY)  # a sign of a copied letter stays with it
+                        copied.append(chr(c).encode())
+                    elif r and r.how == "code":
                         out += r.bytes
                     elif r and r.how == "addak" and self.doubles(nxt) is not None:
                         out += bytes([self.doubles(nxt), HALANT])
