@@ -61,7 +61,9 @@ constexpr int script_of(char32_t cp) {
 // (ICU writes them after a virama as the halant pairs 0xE8 0xE9 and
 // 0xE8 0xE8, which iscii_to_roman writes as marks that do not come back; ICU
 // drops ZWNJ elsewhere and writes ZWJ as 0xD9). Code points that Unicode
-// 14.0.0 leaves unassigned are copied.
+// 14.0.0 leaves unassigned are copied. To the Roman rules a copied
+// character is one byte that no rule takes (as a space or 0xD9 is): it ends
+// the syllable before it (tests/utf8/reference.py passes 0x01 in its place).
 //
 // Decided here, not by ICU:
 // - a letter ICU cannot encode whose name is that of a Devanagari letter
