@@ -12,8 +12,6 @@
 #include <iterator>
 
 #include "cnvrt/roman_to_iscii/code_table.hpp"
-#include "cnvrt/scanner/output.hpp"
-#include "cnvrt/scanner/scanner.hpp"
 
 namespace cnvrt::roman_to_iscii {
 namespace {
@@ -98,13 +96,11 @@ static_assert(scanner::well_formed(rows, 2));
 
 // A consonant still pending when the input ends is a dead consonant, as it
 // would be before a newline: it gets its halant.
-void end_in_consonant() {
-    output::put(static_cast<char>(halant));
-    yy_begin(INITIAL);
-}
+constexpr scanner::emit_spec end_in_consonant = emit(halant, enter(INITIAL));
+static_assert(scanner::end_output_well_formed(end_in_consonant));
 
 } // namespace
 
-const scanner::rule_set rules{rows, 2, {nullptr, &end_in_consonant}};
+const scanner::rule_set rules{rows, 2, {}, {emit(), end_in_consonant}};
 
 } // namespace cnvrt::roman_to_iscii

@@ -167,7 +167,7 @@ template <class I> struct engine {
                     if (I::wrap()) {
                         g.yy_c_buf_p = bp;
                         if (I::observing()) I::after_token(0, bp, 0, g.yy_start);
-                        if (const action at_end = I::rules().end_of_input[g.yy_start]) at_end();
+                        end_of_input();
                         return input_ended;
                     }
                     break; // more input follows: the cycle asks the source again
@@ -204,6 +204,17 @@ template <class I> struct engine {
         } else {
             write_items(r.out, bp, length);
         }
+    }
+
+    // The end-of-input action of the current condition: its output as data,
+    // or its code.
+    static void end_of_input() {
+        const rule_set &rules = I::rules();
+        const auto c = static_cast<std::size_t>(g.yy_start);
+        if (rules.end_output[c].count > 0)
+            write_items(rules.end_output[c], nullptr, 0);
+        else if (const action at_end = rules.end_of_input[c])
+            at_end();
     }
 
     // The output of a rule given as data, item by item: literals, look-ups

@@ -13,7 +13,7 @@ namespace cnvrt::scanner {
 
 // Start conditions are numbers below this; a rule set declares how many it
 // uses.
-inline constexpr int max_conditions = 4;
+inline constexpr int max_conditions = 8;
 
 // A set of byte values 0x00..0xFF.
 struct byte_set {
@@ -146,8 +146,11 @@ constexpr out_item enter(int condition) {
     return {out_item::enter, condition};
 }
 
-inline constexpr int max_fixed_output = 8; // bytes of literals and look-ups per rule
-inline constexpr int max_out_items = 10;
+// Bytes of literals and look-ups per rule. The stream accelerator holds the
+// output of a token in one 8-byte word: a rule with more is left to the
+// plain engine.
+inline constexpr int max_fixed_output = 16;
+inline constexpr int max_out_items = 18;
 
 struct emit_spec {
     std::array<out_item, max_out_items> items{};
@@ -208,6 +211,20 @@ constexpr bool emit_well_formed(const emit_spec &e, const pattern &p) {
     return fixed <= max_fixed_output;
 }
 
+// An end-of-input output has no token to look at: literals and the
+// condition to enter only.
+constexpr bool end_output_well_formed(const emit_spec &e) {
+    int fixed = 0;
+    for (int i = 0; i < e.count; ++i) {
+        const out_item &it = e.items[i];
+        if (it.kind == out_item::literal)
+            ++fixed;
+        else if (it.kind != out_item::enter || it.value < 0 || it.value >= max_conditions)
+            return false;
+    }
+    return fixed <= max_fixed_output;
+}
+
 // Start conditions are small numbers; a rule names the ones it is active in
 // as a bit mask.
 inline constexpr int INITIAL = 0;
@@ -244,6 +261,9 @@ struct rule_set {
     // One end-of-input action per start condition; nullptr just ends the
     // scan. Either way the scanner then returns 0.
     std::array<action, max_conditions> end_of_input{};
+    // Or the end-of-input action as data, as a rule's output is given
+    // (literals only, and the condition to enter): used where it has items.
+    std::array<emit_spec, max_conditions> end_output{};
 };
 
 // Checks on the rows, cheap enough to run at compile time.

@@ -33,7 +33,6 @@ dictionary missing outside CI; in CI a missing source is a fault).
 import argparse
 import collections
 import gzip
-import importlib.util
 import os
 import pickle
 import re
@@ -183,14 +182,18 @@ class Fault(Exception):
 
 # ------------------------------------------------------------ by design
 
-def iscii_left_out():
-    """left_out() of tests/realtext/realtext.py: the README's list of what
-    does not come back through the ISCII programs, read on ISCII bytes."""
-    path = os.path.join(HERE, "..", "realtext", "realtext.py")
-    spec = importlib.util.spec_from_file_location("iscii_realtext", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.left_out
+def iscii_left_out(by_design):
+    """The tests' list of what does not come back through the ISCII
+    programs, asked of the cnvrt_by_design program: for each ISCII text its
+    case's short name, or None."""
+    def left_out(texts):
+        if not texts:
+            return []
+        data = b"".join(t.replace(b"\n", b" ") + b"\n" for t in texts)
+        out = subprocess.run([by_design], input=data, stdout=subprocess.PIPE, check=True).stdout
+        names = out.decode().split("\n")[: len(texts)]
+        return [n or None for n in names]
+    return left_out
 
 
 TIPPI, BINDI, ADDAK, GURMUKHI_VIRAMA = "\u0a70", "\u0a02", "\u0a71", "\u0a4d"
@@ -226,7 +229,7 @@ def show(data):
 
 
 class Checker:
-    def __init__(self, ref, to_roman, to_utf8, show_faults, examples=0):
+    def __init__(self, ref, to_roman, to_utf8, show_faults, by_design, examples=0):
         self.examples = examples
         self.shown = collections.Counter()
         self.ref = ref
@@ -234,7 +237,7 @@ class Checker:
         self.to_utf8 = to_utf8  # script -> Program
         self.show = show_faults
         self.faults = []
-        self.left_out = iscii_left_out()
+        self.left_out = iscii_left_out(by_design)
 
     def fault(self, text):
         self.faults.append(text)
@@ -268,15 +271,15 @@ class Checker:
         want_back = {name: [nfc_runs(x) for x in ls] for name, ls in forms.items()}
         lost = [k for k in range(len(lines)) if any(back[n][k] != want_back[n][k] for n in forms)]
         iscii = self.ref.iscii([lines[k] for k in lost])[0] if lost else []
+        iscii_reasons = self.left_out(iscii)
         lost_reason = {}
-        for k, isc in zip(lost, iscii):
+        for k, isc, iscii_reason in zip(lost, iscii, iscii_reasons):
             name = next(n for n in forms if back[n][k] != want_back[n][k])
             want, got = want_back[name][k], back[name][k]
             reason = utf8_reason(script, want.decode("utf-8", "surrogateescape"),
                                  got.decode("utf-8", "surrogateescape"))
             if reason is None:
-                reason = self.left_out(isc)
-                reason = f"ISCII: {reason}" if reason else None
+                reason = f"ISCII: {iscii_reason}" if iscii_reason else None
             if reason is None:
                 self.fault(f"{script.name}: round trip {show(lines[k])!r} came back as {show(got)!r} "
                            f"(ICU's ISCII {I.hexb(isc)})")
@@ -303,6 +306,8 @@ def main():
     p.add_argument("--roman-to-utf8", default=I.default_program("roman_to_utf8"))
     p.add_argument("--iscii-to-roman", default=I.default_program("iscii_to_roman"))
     p.add_argument("--roman-to-iscii", default=I.default_program("roman_to_iscii"))
+    p.add_argument("--by-design", required=True,
+                   help="the cnvrt_by_design program: the list of what does not come back")
     modes = p.add_mutually_exclusive_group()
     modes.add_argument("--reference-mode", action="store_true",
                        help="the programs are the reference itself (reference.py), run as programs")
@@ -346,7 +351,7 @@ def main():
         return programs[script.iso]
 
     wanted = [s for s in args.scripts.split(",") if s]
-    checker = Checker(ref, to_roman, to_utf8, args.show, args.examples)
+    checker = Checker(ref, to_roman, to_utf8, args.show, args.by_design, args.examples)
     mode = "reference (the programs are reference.py)" if args.reference_mode else \
         "model (the programs are table_model.py)" if args.model_mode else "programs"
     print(f"mode: {mode}; "

@@ -8,18 +8,21 @@ void build_layouts(const rule_set &rules, layouts &out) {
         rule_layout &p = out.by_rule[static_cast<std::size_t>(r.number)];
         if (r.act != nullptr) continue;
         p.procedural = false;
-        p.from.fill(-1);
+        std::array<std::int8_t, max_fixed_output> from;
+        std::array<std::uint8_t, max_fixed_output> literal{};
+        std::array<code_map, max_fixed_output> map{};
+        from.fill(-1);
         int offset = 0;
         if (!r.has_out) p.tail_from = 0; // ECHO: the whole token
         for (int i = 0; r.has_out && i < r.out.count; ++i) {
             const out_item &it = r.out.items[static_cast<std::size_t>(i)];
             switch (it.kind) {
             case out_item::literal:
-                p.literal[static_cast<std::size_t>(offset++)] = static_cast<std::uint8_t>(it.value);
+                literal[static_cast<std::size_t>(offset++)] = static_cast<std::uint8_t>(it.value);
                 break;
             case out_item::code:
-                p.from[static_cast<std::size_t>(offset)] = static_cast<std::int8_t>(it.value);
-                p.map[static_cast<std::size_t>(offset++)] = it.map;
+                from[static_cast<std::size_t>(offset)] = static_cast<std::int8_t>(it.value);
+                map[static_cast<std::size_t>(offset++)] = it.map;
                 break;
             case out_item::marks:
                 p.mark_at = static_cast<std::uint8_t>(offset - 1);
@@ -34,6 +37,16 @@ void build_layouts(const rule_set &rules, layouts &out) {
             }
         }
         p.length = static_cast<std::uint8_t>(offset);
+        if (offset > word_bytes) { // more than the word holds
+            p.procedural = true;
+            continue;
+        }
+        for (int at = 0; at < offset; ++at) {
+            const auto k = static_cast<std::size_t>(at);
+            p.from[k] = from[k];
+            p.literal[k] = literal[k];
+            p.map[k] = map[k];
+        }
     }
 }
 

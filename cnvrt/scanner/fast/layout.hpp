@@ -14,16 +14,20 @@
 
 namespace cnvrt::scanner::fast {
 
+// The output word of the open token: a rule whose fixed output is longer is
+// left to the plain engine.
+inline constexpr int word_bytes = 8;
+
 struct rule_layout {
-    bool procedural = true;      // an action of code (or no rule of this number)
-    std::uint8_t length = 0;     // bytes of the fixed part
-    std::uint8_t mark_at = 0;    // the byte that the marks change
-    std::int8_t mark_factor = 0; // +1, -1, or 0: no marks
-    std::int8_t tail_from = -1;  // the tail's first token byte; -1: none
-    std::int8_t enter = -1;      // the condition entered; -1: none
-    std::array<std::int8_t, max_fixed_output> from{}; // -1: a literal; else a token byte
-    std::array<std::uint8_t, max_fixed_output> literal{};
-    std::array<code_map, max_fixed_output> map{};
+    bool procedural = true;                     // an action of code (or no rule of this number)
+    std::uint8_t length = 0;                    // bytes of the fixed part
+    std::uint8_t mark_at = 0;                   // the byte that the marks change
+    std::int8_t mark_factor = 0;                // +1, -1, or 0: no marks
+    std::int8_t tail_from = -1;                 // the tail's first token byte; -1: none
+    std::int8_t enter = -1;                     // the condition entered; -1: none
+    std::array<std::int8_t, word_bytes> from{}; // -1: a literal; else a token byte
+    std::array<std::uint8_t, word_bytes> literal{};
+    std::array<code_map, word_bytes> map{};
 };
 
 struct layouts {

@@ -34,9 +34,9 @@ struct stream_accelerator {
         char *op = out.pos;
         for (;;) {
             char *const pass_start = h.pos;
-            // Each byte writes at most max_fixed_output bytes past the
+            // Each byte writes at most word_bytes bytes past the
             // output so far; a second lane needs that much room again.
-            const std::ptrdiff_t room = (out.end - op - 2 * max_fixed_output) / max_fixed_output;
+            const std::ptrdiff_t room = (out.end - op - 2 * word_bytes) / word_bytes;
             const std::ptrdiff_t held = h.end - pass_start;
             const std::ptrdiff_t length = std::min(room, held);
             lane l{pass_start, steps.start[static_cast<std::size_t>(h.condition)],
@@ -180,7 +180,7 @@ struct stream_accelerator {
         }
         const char *const at = begin + cut;
         const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
-        char *const behind = l.op + max_fixed_output * (cut - done + 1);
+        char *const behind = l.op + word_bytes * (cut - done + 1);
         lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
         for (std::ptrdiff_t n = std::min(cut - done, length - cut); n > 0; --n) {
             if (!step(l)) return; // the second half is taken again later

@@ -56,9 +56,9 @@ std::vector<depth_set> depths(const condition_table &t) {
 struct shape {
     enum kind_t { none, fixed, run } kind = none;
     int length = 0;
-    std::array<int, max_fixed_output> from{}; // -1: a literal
-    std::array<unsigned, max_fixed_output> literal{};
-    std::array<code_map, max_fixed_output> map{};
+    std::array<int, word_bytes> from{}; // -1: a literal
+    std::array<unsigned, word_bytes> literal{};
+    std::array<code_map, word_bytes> map{};
     int mark_at = -1; // the byte the marks change; -1: none
     int mark_factor = 0;
     const rule_layout *rule = nullptr; // run: whose output
@@ -98,8 +98,7 @@ shape shape_of(const layouts &p, int rule, depth_set d) {
     const rule_layout &r = p.by_rule[static_cast<std::size_t>(rule)];
     const int n = std::countr_zero(d); // bytes of the token (the least, if not exact)
     const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
-    if (r.tail_from < 0 || (exact(d) && r.length + tail <= max_fixed_output))
-        return fixed_layout(r, n);
+    if (r.tail_from < 0 || (exact(d) && r.length + tail <= word_bytes)) return fixed_layout(r, n);
     if (r.mark_factor == 0) {
         s.rule = &r;
         s.kind = shape::run;
