@@ -3,7 +3,7 @@
 // into classes that every pattern item treats alike.
 #include "cnvrt/scanner/automaton.hpp"
 
-#include <bitset>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unordered_map>
@@ -11,13 +11,22 @@
 namespace cnvrt::scanner {
 namespace {
 
-constexpr int max_positions = max_rules * (max_items + 1);
-using position_set = std::bitset<max_positions>;
-
-// A position is a rule and how many of its items have been matched.
+// A position is a rule and how many of its items have been matched; a
+// state of the automaton is the set of positions it stands for, kept as a
+// sorted list of their numbers (a state holds few of them).
 struct position {
     int rule_index;
     int matched;
+};
+using position_set = std::vector<int>;
+
+struct set_hash {
+    std::size_t operator()(const position_set &s) const {
+        std::size_t h = s.size();
+        for (const int p : s)
+            h = h * 1000003u ^ static_cast<std::size_t>(p);
+        return h;
+    }
 };
 
 struct builder {
@@ -28,7 +37,7 @@ struct builder {
     position_set start;
 
     std::vector<position_set> states;
-    std::unordered_map<position_set, int> numbers;
+    std::unordered_map<position_set, int, set_hash> numbers;
 
     std::vector<unsigned char> representative; // one byte per class
 
@@ -47,7 +56,7 @@ struct builder {
         for (int r = 0; r < rules; ++r) {
             first_position[static_cast<std::size_t>(r)] = static_cast<int>(positions.size());
             if (!active(r)) continue;
-            start.set(positions.size());
+            start.push_back(static_cast<int>(positions.size()));
             for (int j = 0; j <= pattern_of(r).length; ++j)
                 positions.push_back({r, j});
         }
@@ -79,25 +88,25 @@ struct builder {
 
     position_set step(const position_set &from, unsigned char b) const {
         position_set to;
-        for (std::size_t p = 0; p < positions.size(); ++p) {
-            if (!from.test(p)) continue;
-            const auto [r, j] = positions[p];
+        for (const int p : from) {
+            const auto [r, j] = positions[static_cast<std::size_t>(p)];
             const pattern &pat = pattern_of(r);
             const int first = first_position[static_cast<std::size_t>(r)];
             if (j < pat.length && pat.items[static_cast<std::size_t>(j)].set.has(b))
-                to.set(static_cast<std::size_t>(first + j + 1));
+                to.push_back(first + j + 1);
             if (j >= 1 && pat.items[static_cast<std::size_t>(j - 1)].plus &&
                 pat.items[static_cast<std::size_t>(j - 1)].set.has(b))
-                to.set(p);
+                to.push_back(p);
         }
+        std::sort(to.begin(), to.end());
+        to.erase(std::unique(to.begin(), to.end()), to.end());
         return to;
     }
 
     int accepting_rule(const position_set &s) const {
-        for (std::size_t p = 0; p < positions.size(); ++p) {
-            const auto [r, j] = positions[p];
-            if (s.test(p) && j == pattern_of(r).length)
-                return set.rules[static_cast<std::size_t>(r)].number;
+        for (const int p : s) { // in rule order: the lowest number first
+            const auto [r, j] = positions[static_cast<std::size_t>(p)];
+            if (j == pattern_of(r).length) return set.rules[static_cast<std::size_t>(r)].number;
         }
         return 0;
     }
@@ -116,14 +125,15 @@ struct builder {
         std::vector<std::int32_t> rows;
         for (std::size_t i = 0; i < states.size(); ++i) { // states grows as they are found
             rows.resize(rows.size() + static_cast<std::size_t>(t.stride));
+            const position_set here = states[i]; // states may move as they grow
             std::int32_t *row = rows.data() + i * static_cast<std::size_t>(t.stride);
-            row[accept_column] = accepting_rule(states[i]);
+            row[accept_column] = accepting_rule(here);
             row[nul_column] = -1;
             bool dead = true;
             for (std::size_t k = 0; k < representative.size(); ++k) {
-                const position_set next = step(states[i], representative[k]);
+                const position_set next = step(here, representative[k]);
                 std::int32_t target = -1;
-                if (next.any()) {
+                if (!next.empty()) {
                     target = state_of(next) * t.stride;
                     dead = false;
                 }

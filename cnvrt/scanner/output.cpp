@@ -15,12 +15,6 @@ namespace {
     _exit(2);
 }
 
-void to_file(stream &s, const char *bytes, std::size_t n) {
-    if (s.file == nullptr) bind(stdout);
-    errno = 0;
-    if (std::fwrite(bytes, 1, n, s.file) != n) write_failed(errno ? errno : EIO);
-}
-
 bool exit_hook_set = false;
 
 void at_exit() {
@@ -30,6 +24,12 @@ void at_exit() {
 } // namespace
 
 stream out = {out.data, out.data + capacity, &to_file, nullptr, nullptr, {}};
+
+void to_file(stream &s, const char *bytes, std::size_t n) {
+    if (s.file == nullptr) bind(stdout);
+    errno = 0;
+    if (std::fwrite(bytes, 1, n, s.file) != n) write_failed(errno ? errno : EIO);
+}
 
 void bind(FILE *file) {
     out.file = file;

@@ -36,6 +36,10 @@ extern stream out;
 // its failure reported, when the program exits.
 void bind(FILE *file);
 
+// The delivery of `out`: the bytes to its stdio stream, a failed write
+// ending the program.
+void to_file(stream &s, const char *bytes, std::size_t n);
+
 // A stream whose bytes go to `deliver`, for a scanner that feeds another.
 void open(stream &s, deliver_fn deliver, void *owner);
 

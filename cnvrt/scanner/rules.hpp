@@ -61,6 +61,12 @@ constexpr byte_set lit(int value) {
 constexpr byte_set lit(char value) {
     return lit(static_cast<int>(static_cast<unsigned char>(value)));
 }
+constexpr byte_set lit(unsigned value) {
+    return byte_set{}.add(value & 0xFF);
+}
+constexpr byte_set lit(unsigned char value) {
+    return byte_set{}.add(value);
+}
 
 // The characters of a string literal.
 constexpr byte_set chars(const char *text) {
@@ -86,7 +92,7 @@ constexpr item plus(const byte_set &s) {
     return item{s, true};
 }
 
-inline constexpr int max_items = 8;
+inline constexpr int max_items = 9;
 
 struct pattern {
     std::array<item, max_items> items{};
@@ -241,6 +247,8 @@ struct rule {
     emit_spec out{}; // the action as data, when `act` is nullptr
     bool has_out = false;
 
+    // An empty row, to be filled in: rule sets made of tables.
+    constexpr rule() : number(0), conditions(0), pat{}, act(nullptr) {}
     constexpr rule(int n, unsigned c, pattern p, action a)
         : number(n), conditions(c), pat(p), act(a) {}
     constexpr rule(int n, unsigned c, pattern p, emit_spec e)
