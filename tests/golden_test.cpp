@@ -42,3 +42,6 @@ TEST(golden, roman_to_iscii) {
 TEST(golden, rs_look_ahead) {
     check_folder(rs_look_ahead(), "rs_look_ahead");
 }
+TEST(golden, utf8_to_roman) {
+    check_folder(utf8_to_roman(), "utf8_to_roman");
+}

@@ -421,11 +421,10 @@ template <class I> struct engine {
 
     // Every table made at start-up comes from the heap; without the memory
     // the program stops as it does without memory for its scan buffer
-    // (out_of_memory() is the allocator's handler from the first call on).
+    // (out_of_memory() is the allocator's handler from program start on).
     static void build_if_needed() {
         const rule_set &rules = I::rules();
         if (g.built_from == &rules) return;
-        std::set_new_handler(&out_of_memory);
         if (!build_automaton(rules, g.tables))
             yy_fatal_error("fatal scanner internal error--rule set too large");
         if constexpr (I::accelerator::present) g.fast.build(rules, g.tables);

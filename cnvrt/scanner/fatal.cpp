@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "cnvrt/scanner/engine.hpp"
 
@@ -20,6 +21,12 @@ void fatal_with_detail(const char *msg, const char *detail) {
 void out_of_memory() {
     yy_fatal_error("out of dynamic memory in yy_create_buffer()");
 }
+
+namespace {
+// From program start on, so that no allocation of a program that has the
+// engine ends in an exception.
+const bool handler_set = (std::set_new_handler(&out_of_memory), true);
+} // namespace
 
 bool accelerators_allowed() {
     const char *setting = std::getenv("CNVRT_ACCELERATOR");

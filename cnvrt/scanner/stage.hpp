@@ -96,12 +96,13 @@ template <class Tag> struct stage {
         s.waiting.append(bytes, n);
     }
 
-    // The stage's own source: pauses once a block of output waits, and for
-    // good when the program stops.
+    // The stage's own source: pauses once a block of output waits. (When
+    // the program stops, the source hands on what it holds and then pauses
+    // for good.)
     static std::size_t read(char *buf, std::size_t max) {
         const std::size_t held =
             s.waiting.size() - s.taken + static_cast<std::size_t>(s.out.pos - s.out.data);
-        if (held >= output::capacity / 2 || stages_stopping) return input_paused;
+        if (held >= output::capacity / 2) return input_paused;
         return s.source(buf, max);
     }
 

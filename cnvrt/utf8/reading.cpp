@@ -109,6 +109,14 @@ constexpr bool is_partner(char32_t cp) {
     return false;
 }
 
+// A second half whose composed character is itself a partner (Kannada e
+// and uu make o, which the length mark makes oo).
+constexpr bool makes_partner(char32_t cp) {
+    for (const composition &c : read_compositions)
+        if (c.second == cp && is_partner(c.composite)) return true;
+    return false;
+}
+
 enum class kind {
     code1,         // one code
     code2,         // two codes
@@ -117,6 +125,7 @@ enum class kind {
     partner_code1, // one code, and a copied second half may compose with it
     partner_sign1, // the same, a sign
     tag_code,      // a second half with a code of its own: always a tag
+    tag_partner,   // the same, and what it composes to is a partner
     tag_copied,    // a second half without a code: a tag after its partner
     copied,
     addak,
@@ -124,7 +133,10 @@ enum class kind {
 
 constexpr kind kind_of(char32_t cp) {
     const reading &r = read_of(cp);
-    if (tag_index(cp) >= 0) return r.how == reads::code ? kind::tag_code : kind::tag_copied;
+    if (tag_index(cp) >= 0) {
+        if (r.how != reads::code) return kind::tag_copied;
+        return makes_partner(cp) ? kind::tag_partner : kind::tag_code;
+    }
     if (r.how == reads::addak) return kind::addak;
     if (r.how != reads::code) return kind::copied;
     const bool sign = is_sign_code(r.bytes[0]);
@@ -144,7 +156,7 @@ constexpr byte_set last_bytes(int half, kind k) {
 constexpr byte_set sign_bytes(int half) {
     return last_bytes(half, kind::sign1) | last_bytes(half, kind::sign2) |
            last_bytes(half, kind::partner_sign1) | last_bytes(half, kind::tag_code) |
-           last_bytes(half, kind::tag_copied);
+           last_bytes(half, kind::tag_partner) | last_bytes(half, kind::tag_copied);
 }
 
 // ---------------------------------------------------------------- maps
@@ -289,6 +301,7 @@ template <class Add> constexpr void each_row(Add &&add) {
         row(IP | C, kind::partner_code1, emit(b0, enter(PARTNER)));
         row(IP, kind::partner_sign1, emit(b0, enter(PARTNER)));
         row(IP, kind::tag_code, emit(tag, enter(INITIAL)));
+        row(IP, kind::tag_partner, emit(tag, enter(PARTNER)));
         row(in(PARTNER), kind::tag_copied, emit(tag, enter(INITIAL)));
         row(I, kind::tag_copied, escape3(COPIED));
         if (const byte_set s = sign_bytes(h); !s.empty())

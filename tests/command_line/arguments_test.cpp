@@ -34,6 +34,9 @@ const program_texts programs[] = {
     {"roman_to_iscii", roman_to_iscii, "namask", "Ara kamala\n", "@word rAm\n"},
     // An 'a' at the end of the first file pairs with the 'i' of the second.
     {"rs_look_ahead", rs_look_ahead, "ka", "ik\n", "aA\n"},
+    // A UTF-8 character cut between the two files, and a consonant whose
+    // nukta begins the second.
+    {"utf8_to_roman", utf8_to_roman, "\xE0\xA4\x95\xE0\xA4", "\xBE \xE0\xA4\x9C", "\xE0\xA4\xBC\n"},
 };
 
 // Files in a folder of their own: first, second, third, and one named "-x".

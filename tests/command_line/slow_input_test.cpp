@@ -28,6 +28,8 @@ const slow_case slow_cases[] = {
     {"roman_to_iscii_dash", roman_to_iscii, {"-"}, {"namaswe\n", "xuniyA!\n"}},
     {"rs_look_ahead", rs_look_ahead, {}, {"aik\n", "kamala\n"}},
     {"rs_look_ahead_dash", rs_look_ahead, {"-"}, {"k_s\n", "ai\n"}},
+    {"utf8_to_roman", utf8_to_roman, {}, {"\xE0\xA4\x95\xE0\xA4\xBE\n", "\xE0\xA4\xA8\xE0\xA4\xBC \xC3\xA9\n"}},
+    {"utf8_to_roman_dash", utf8_to_roman, {"-"}, {"abc\n", "\xE0\xA6\x95\n"}},
 };
 
 std::string converted(std::string (*program)(), const std::vector<std::string> &lines,

@@ -20,6 +20,7 @@
 #include "cnvrt/scanner/fast/stream_steps.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
+#include "cnvrt/utf8/reading.hpp"
 #include "harness.hpp"
 #include "reference.hpp"
 #include "small_sets.hpp"
@@ -511,6 +512,20 @@ std::vector<contract_set> contract_sets() {
         {"set_a", set_a(), {}, {"a", "ab", "abc", "abd", "\0"s, "x"}, nullptr},
         {"set_l", set_l(), {}, {"x", "xx", "xxy", "\x01", "\0"s, "z"}, nullptr},
         {"set_b", set_b(), {&set_b_action}, {"<", ">", "a", "b", "\0"s}, nullptr},
+        {"utf8_reading",
+         cnvrt::utf8::reading_rules,
+         {},
+         {"\u0915", "\u093c", "\u0928", "\u094d", "\u0964", "\u200d", "\u09c7", "\u09be",
+          "\u09d7", "\u09f0", "\u0a71", "\u0a15", "\u0a38", "\u0a3c", "\u0cc6", "\u0cc2",
+          "\u0cd5", "\u0951", "a", " ", "\n", "\u00e9", "\U0001F600", "\xff", "\xe0",
+          "\0"s},
+         nullptr},
+        {"utf8_composing",
+         cnvrt::utf8::composing_rules,
+         {},
+         {"\xc6", "\xcd", "\xe8", "\xe9", "\xe0", "\xe1", "\xda", "\xa0", "\xd9", "\xea",
+          "\xeb", "\xf0", "\xfb", "\xfc\x80", "a", " ", "\0"s},
+         nullptr},
     };
 }
 

@@ -107,7 +107,8 @@ std::vector<fault_case> fault_cases() {
         std::string (*program)();
     } programs[] = {{"iscii_to_roman", iscii_to_roman},
                     {"roman_to_iscii", roman_to_iscii},
-                    {"rs_look_ahead", rs_look_ahead}};
+                    {"rs_look_ahead", rs_look_ahead},
+                    {"utf8_to_roman", utf8_to_roman}};
     for (const auto &p : programs) {
         // At the flush at exit, and in the middle of the run.
         cases.push_back({"dev_full_small", p.program, input_kind::text, line.size(),
@@ -324,7 +325,8 @@ TEST(faults, memory_at_start_up) {
 #ifdef CNVRT_SANITIZED
     GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
 #endif
-    for (std::string (*program)() : {iscii_to_roman, roman_to_iscii, rs_look_ahead}) {
+    for (std::string (*program)() :
+         {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman}) {
         SCOPED_TRACE(program());
         const std::string input = "k";
         const run_result free = run(program(), input);
@@ -355,7 +357,7 @@ TEST(faults, memory_at_start_up) {
 // comes after the signal is converted, and the program ends as usual.
 TEST(interrupted, signal_during_a_waiting_read) {
     const std::string lines[] = {"\xB3\xDA k\n", "kamala\n"};
-    for (auto program : {iscii_to_roman, roman_to_iscii, rs_look_ahead}) {
+    for (auto program : {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman}) {
         SCOPED_TRACE(program());
         const std::string report =
             testing::TempDir() + "cnvrt_interrupted_" + std::to_string(getpid());

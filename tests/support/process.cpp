@@ -23,6 +23,9 @@ std::string roman_to_iscii() {
 std::string rs_look_ahead() {
     return CNVRT_RS_LOOK_AHEAD;
 }
+std::string utf8_to_roman() {
+    return CNVRT_UTF8_TO_ROMAN;
+}
 std::string data_dir() {
     return CNVRT_TEST_DATA;
 }
