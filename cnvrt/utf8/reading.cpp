@@ -145,10 +145,19 @@ constexpr kind kind_of(char32_t cp) {
     return sign ? kind::sign2 : kind::code2;
 }
 
+// The kind of every character of the blocks, worked out once.
+constexpr std::array<kind, script_count * block_size> make_kinds() {
+    std::array<kind, script_count * block_size> k{};
+    for (std::size_t i = 0; i < k.size(); ++i)
+        k[i] = kind_of(0x0900 + static_cast<char32_t>(i));
+    return k;
+}
+constexpr std::array<kind, script_count *block_size> kinds = make_kinds();
+
 constexpr byte_set last_bytes(int half, kind k) {
     byte_set s;
     for (unsigned t = 0x80; t <= 0xBF; ++t)
-        if (kind_of(cp_of(half, t)) == k) s.add(t);
+        if (kinds[cp_of(half, t) - 0x0900] == k) s.add(t);
     return s;
 }
 // A sign in the reading's sense: a code that belongs to the letter before,
