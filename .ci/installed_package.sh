@@ -12,7 +12,7 @@ deb=$build/cnvrt_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || .ci/package.sh "$build"
 
 dpkg -i "$deb"
-programs=(iscii_to_roman roman_to_iscii rs_look_ahead)
+programs=(iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman)
 for program in "${programs[@]}"; do
   [[ $(command -v "$program") == /usr/bin/$program ]] || { echo "FAIL: $program is not /usr/bin/$program"; exit 1; }
   [[ $(man -w "$program") == /usr/share/man/man1/$program.1.gz ]] || { echo "FAIL: no manual page for $program"; exit 1; }
@@ -22,6 +22,7 @@ done
 iscii_to_roman samples/sample.isc | cmp - samples/sample.rom
 roman_to_iscii samples/sample.rom | cmp - samples/sample.isc
 rs_look_ahead samples/sample.rom >/dev/null
+utf8_to_roman samples/sample.utf8 | cmp - samples/sample.rom
 printf 'aik' | rs_look_ahead | cmp - <(printf '\xa4\x08\xa6\xb3')
 echo "package: installed, and the installed programs convert the sample"
 

@@ -6,7 +6,7 @@ set -euo pipefail
 status=0
 for page in "$@"; do
   name=$(basename "$page" .1)
-  warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "FAIL: groff failed on $page"; status=1; }
+  warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1) || { echo "FAIL: groff failed on $page"; status=1; }
   if [[ -n $warnings ]]; then echo "FAIL: $page: $warnings"; status=1; fi
   text=$(MANWIDTH=80 man --warnings -l "$page" 2>"${TMPDIR:-/tmp}/man-err.$$") || { echo "FAIL: man -l $page"; status=1; }
   if [[ -s ${TMPDIR:-/tmp}/man-err.$$ ]]; then echo "FAIL: man -l $page: $(cat "${TMPDIR:-/tmp}/man-err.$$")"; status=1; fi
