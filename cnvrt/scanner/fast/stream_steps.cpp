@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 
 namespace cnvrt::scanner::fast {
 namespace {
@@ -183,6 +184,75 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
     return c;
 }
 
+// Merges the stream states that the loop cannot tell apart: the same facts
+// for the end of a pass and, byte for byte, the same steps into states that
+// are themselves alike (the partition refinement of minimising an
+// automaton). The automaton of the plain engine has a state for each rule
+// that a token can end in; here the states of tokens that end at once and
+// leave the same condition with the same length of output are one.
+void merge_alike(stream_table &t) {
+    const std::size_t n = t.states.size();
+    const auto index_of = [&](const stream_step *s) {
+        return s == nullptr ? std::size_t{n}
+                            : static_cast<std::size_t>(s - t.steps.data()) / steps_per_state;
+    };
+    std::vector<std::size_t> cls(n), next_cls(n);
+    // First by what the end of a pass reads of a state.
+    {
+        std::map<std::array<std::int32_t, 6>, std::size_t> first;
+        for (std::size_t i = 0; i < n; ++i) {
+            const stream_state &s = t.states[i];
+            const std::array<std::int32_t, 6> key{
+                s.condition, s.run, s.stored_before, s.length, s.next_condition, s.ends_at_once};
+            cls[i] = first.try_emplace(key, first.size()).first->second;
+        }
+    }
+    std::size_t classes = 0;
+    for (;;) {
+        std::map<std::vector<std::uint64_t>, std::size_t> seen;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<std::uint64_t> sig;
+            sig.reserve(1 + 4 * steps_per_state);
+            sig.push_back(cls[i]);
+            const stream_step *row = t.steps.data() + i * steps_per_state;
+            for (int b = 0; b < steps_per_state; ++b) {
+                const stream_step &st = row[b];
+                const std::size_t to = index_of(st.next);
+                sig.push_back(to == n ? ~std::uint64_t{0} : cls[to]);
+                if (to == n) continue;
+                sig.push_back(st.keep);
+                sig.push_back(st.delta);
+                sig.push_back(std::uint64_t{st.advance} << 1 | st.boundary);
+            }
+            next_cls[i] = seen.try_emplace(std::move(sig), seen.size()).first->second;
+        }
+        const std::size_t now = seen.size();
+        cls.swap(next_cls);
+        if (now == classes) break;
+        classes = now;
+    }
+    // One state for each class: the first of its members.
+    std::vector<std::size_t> first_member(classes, n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (first_member[cls[i]] == n) first_member[cls[i]] = i;
+    std::vector<stream_step> steps(classes * steps_per_state);
+    std::vector<stream_state> states(classes);
+    for (std::size_t c = 0; c < classes; ++c) {
+        const std::size_t i = first_member[c];
+        states[c] = t.states[i];
+        for (int b = 0; b < steps_per_state; ++b) {
+            stream_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
+            if (st.next != nullptr)
+                st.next = steps.data() + cls[index_of(st.next)] * steps_per_state;
+            steps[c * steps_per_state + static_cast<std::size_t>(b)] = st;
+        }
+    }
+    for (const stream_step *&start : t.start)
+        if (start != nullptr) start = steps.data() + cls[index_of(start)] * steps_per_state;
+    t.steps.swap(steps);
+    t.states.swap(states);
+}
+
 } // namespace
 
 void build_stream(const rule_set &rules, const automaton &d, const layouts &progs,
@@ -194,6 +264,7 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     const auto total = static_cast<std::size_t>(base[conditions]);
     out.steps.assign(total * steps_per_state, stream_step{0, 0, nullptr, 0, 0});
     out.states.assign(total, stream_state{});
+    out.start.fill(nullptr); // the conditions the rule set leaves out have none
     const auto number = [&](int c, std::int32_t row) {
         return static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride);
     };
@@ -251,10 +322,11 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
             }
         }
     }
+    merge_alike(out);
     for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
-        for (std::size_t i = 0; i < total && same; ++i) {
+        for (std::size_t i = 0; i < out.states.size() && same; ++i) {
             const stream_step &st = out.steps[i * steps_per_state + b];
             if (st.next == nullptr) continue; // the pass ends before the byte
             const stream_state &to = out.state_of(st.next);

@@ -45,7 +45,7 @@ struct stream_step {
 static_assert(sizeof(stream_step) == 32);
 
 struct stream_state {
-    std::int32_t rule = 0;      // 0: the bytes match no rule
+    std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
     std::int32_t condition = 0; // the condition the state belongs to
     // A token whose output the loop writes in part before it ends (a tail
     // that can grow without end) has stored_before + its length bytes of it
