@@ -22,4 +22,8 @@ done
 /usr/bin/roman_to_iscii <samples/sample.rom | cmp - samples/sample.isc
 /usr/bin/rs_look_ahead <samples/sample.rom >/dev/null
 printf 'aik' | /usr/bin/rs_look_ahead | cmp - <(printf '\xa4\x08\xa6\xb3')
+# cnvrt-dask: recommends Dask, finds the installed converters.
+dpkg-deb --field "$deb" Recommends | grep -q python3-distributed || { echo "FAIL: the package does not recommend python3-distributed"; exit 1; }
+[[ $(man -w cnvrt-dask) == /usr/share/man/man1/cnvrt-dask.1* ]] || { echo "FAIL: no manual page for cnvrt-dask"; exit 1; }
+/usr/bin/cnvrt-dask iscii_to_roman --workers 2 --output - samples/sample.isc | cmp - samples/sample.rom
 echo "package: installed, and the installed programs convert the sample"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install puts the three programs in bin/ and a manual page for each
+# cmake --install puts the three programs and cnvrt-dask in bin/ and a manual page for each
 # in share/man/man1/, under any prefix and DESTDIR; the installed programs
 # convert the bundled sample.
 # usage: check_install.sh CMAKE BUILD_DIR SOURCE_DIR
@@ -17,6 +17,13 @@ check() { # root of the installed tree
   "$root/bin/iscii_to_roman" <"$source/samples/sample.isc" | cmp - "$source/samples/sample.rom"
   "$root/bin/roman_to_iscii" <"$source/samples/sample.rom" | cmp - "$source/samples/sample.isc"
   printf 'aik' | "$root/bin/rs_look_ahead" | cmp - <(printf '\xa4\x08\xa6\xb3')
+  # cnvrt-dask and its page; with Dask there, it finds the converters beside it.
+  [[ -x $root/bin/cnvrt-dask ]] || { echo "FAIL: no $root/bin/cnvrt-dask"; exit 1; }
+  [[ -f $root/share/man/man1/cnvrt-dask.1 ]] || { echo "FAIL: no $root/share/man/man1/cnvrt-dask.1"; exit 1; }
+  if /usr/bin/python3 -c 'import distributed' 2>/dev/null; then
+    PATH=/usr/bin:/bin "$root/bin/cnvrt-dask" iscii_to_roman --workers 1 --output - \
+      "$source/samples/sample.isc" 2>/dev/null | cmp - "$source/samples/sample.rom"
+  fi
   echo "installed and working under $root"
 }
 

@@ -131,7 +131,7 @@ def snapshot(folder):
 
 
 def summary_parts(stderr):
-    m = re.search(r"bytes in ([0-9]+) parts", stderr)
+    m = re.search(r"bytes in ([0-9]+) parts?", stderr)
     return int(m.group(1)) if m else None
 
 
@@ -730,7 +730,7 @@ class Terminal(unittest.TestCase):
         self.assertTrue(bars, shown)
         self.assertIn("100", [p for _, p in bars])
         self.assertTrue(any(0 < int(p) < 100 for _, p in bars), "the bar moves")
-        self.assertRegex(shown, r"cnvrt-dask: iscii_to_roman: [0-9]+ bytes in [0-9]+ parts, "
+        self.assertRegex(shown, r"cnvrt-dask: iscii_to_roman: [0-9]+ bytes in [0-9]+ parts?, "
                                 r"[0-9.]+ s, [0-9.]+ MB/s")
 
     def test_no_bar_elsewhere(self):
@@ -740,7 +740,7 @@ class Terminal(unittest.TestCase):
         self.assertNotIn(b"Completed", r.stderr)
         self.assertNotIn(b"\r", r.stderr)
         self.assertRegex(r.stderr.decode(), r"^cnvrt-dask: iscii_to_roman: [0-9]+ bytes in "
-                                            r"[0-9]+ parts, [^\n]*\n$")
+                                            r"[0-9]+ parts?, [^\n]*\n$")
 
 
 # ---------------------------------------------------------------------------
