@@ -293,19 +293,26 @@ class Identical(unittest.TestCase):
             print(f"{program}: not built, not checked", file=sys.stderr)
 
     def test_a_range_per_line(self):
-        # A part size of one byte makes every line a range of its own.
-        for program in ("iscii_to_roman", "roman_to_iscii"):
+        # A part size of one byte makes every line a range of its own: what
+        # one process is in after a newline must be where a new one starts.
+        rnd = random.Random(7)
+        for program in programs_built():
             with self.subTest(program=program):
                 folder = fresh(f"per-line-{program}")
                 os.makedirs(folder)
-                lines = lines_of(KIND[program], 300)
+                lines = lines_of(KIND[program], 200)
+                # Every byte value but the newline, at the ends of lines too.
+                lines += [bytes(rnd.choice(range(256)) for _ in range(rnd.randrange(1, 40)))
+                          .replace(b"\n", b"") for _ in range(200)]
+                lines += [b"\0", b"", b"\0\0x\0", b"\r", b""]
+                rnd.shuffle(lines)
                 path = write(os.path.join(folder, "lines"), b"\n".join(lines) + b"\n")
                 want = sha(one_process(program, path, os.path.join(folder, "want")))
                 r = run([program, "--workers", WORKERS, "--part-size", 1, "--output",
                          os.path.join(folder, "out"), path])
                 self.assertEqual(r.returncode, 0, text(r))
                 parts = part_files(os.path.join(folder, "out"), "lines")
-                self.assertEqual(len(parts), 300)
+                self.assertEqual(len(parts), len(lines))
                 self.assertEqual(sha_of_files(parts), want)
 
 
@@ -421,6 +428,27 @@ class Faults(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, err.decode())
         self.assertEqual(sha(joined), sha(self.want))
         self.assertGreater(len(log_lines(self.bin)), self.parts)
+
+    def test_ctrl_c(self):
+        # Ctrl-C reaches every process of the terminal's group: the command
+        # stops its cluster and keeps what is whole; nothing is left running.
+        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real"\n')
+        proc = self.start("--output", self.out, self.input)
+        wait_for(lambda: len(log_lines(self.bin)) >= 6, what="six converters")
+        os.killpg(proc.pid, signal.SIGINT)
+        _, err = proc.communicate(timeout=120)
+        err = err.decode()
+        self.assertEqual(proc.returncode, 130, err)
+        self.assertIn("cnvrt-dask: stopped: the parts that were finished are kept", err)
+        self.assertNotIn("Traceback", err)
+        self.assertNotIn("failed", err)
+        wait_for(lambda: group_gone(proc.pid), 60, "the stopped run's processes to end")
+        done = part_files(self.out, "text.isc")
+        self.assertLess(len(done), self.parts)
+        proc = self.start("--output", self.out, self.input)
+        _, err = proc.communicate(timeout=300)
+        self.assertEqual(proc.returncode, 0, err.decode())
+        self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
 
     def mark(self, indexes, line):
         """Puts `line` in the middle of the ranges `indexes` of the input."""
