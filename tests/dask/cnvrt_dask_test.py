@@ -417,17 +417,30 @@ class Faults(unittest.TestCase):
         self.assertEqual([n for n in os.listdir(self.out) if n.endswith(".tmp")], [])
 
     def test_worker_killed_holding_results_for_standard_output(self):
-        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real"\n')
+        # The first range takes long; the next ones finish and wait on their
+        # workers for their turn. A worker that holds such results is
+        # killed: they are lost and made again, more slowly, so that their
+        # turn comes while they are being made again.
+        stand_in(self.bin, self.program,
+                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\ncat >"$tmp"\n'
+                 'seen=${log%/*}/seen.$(cksum <"$tmp" | cut -d" " -f1)\n'
+                 'if grep -aq "^SLOW$" "$tmp"; then sleep 3; '
+                 'elif [ -e "$seen" ]; then sleep 5; else sleep 0.1; fi\n'
+                 'touch "$seen"\n"$real" <"$tmp"\nstatus=$?\nrm -f "$tmp"\nexit $status\n')
+        self.mark((0,), b"SLOW")
         joined = os.path.join(self.folder, "joined")
         with open(joined, "wb") as o:
             proc = self.start("--output", "-", self.input, stdout=o)
-            # By the sixth run some results wait on workers for their turn.
-            wait_for(lambda: len(log_lines(self.bin)) >= 6, what="six converters")
-            self.kill_worker_of(proc, log_lines(self.bin)[-1])
+            wait_for(lambda: len(log_lines(self.bin)) >= 7, what="seven converters")
+            entries = log_lines(self.bin)
+            slow_worker = entries[0][1]
+            holder = next(e for e in entries[1:] if e[1] != slow_worker)
+            self.kill_worker_of(proc, holder)
             _, err = proc.communicate(timeout=300)
         self.assertEqual(proc.returncode, 0, err.decode())
+        self.assertIn("was lost", err.decode())
         self.assertEqual(sha(joined), sha(self.want))
-        self.assertGreater(len(log_lines(self.bin)), self.parts)
+        self.assertGreater(len(log_lines(self.bin)), self.parts, "lost results made again")
 
     def test_ctrl_c(self):
         # Ctrl-C reaches every process of the terminal's group: the command
