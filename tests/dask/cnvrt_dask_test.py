@@ -676,6 +676,27 @@ class Refusals(unittest.TestCase):
                 self.assertLess(time.monotonic() - started, 60)
 
 
+    def test_standard_output_errors(self):
+        folder = fresh("stdout-errors")
+        os.makedirs(folder)
+        path = write(os.path.join(folder, "text.isc"), b"\n".join(lines_of("iscii", 200000)) + b"\n")
+        args = [script(), "iscii_to_roman", "--workers", "2", "--part-size", "256k", "--output", "-",
+                path]
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run(args, stdout=full, stderr=subprocess.PIPE, timeout=300)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn(b"cnvrt-dask: write error: No space left on device", r.stderr)
+        self.assertNotIn(b"Traceback", r.stderr)
+        # A reader that stops early ends the command as it does a filter.
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(len(proc.stdout.read(20)), 20)
+        proc.stdout.close()
+        err = proc.stderr.read()
+        proc.wait(timeout=300)
+        self.assertEqual(proc.returncode, -signal.SIGPIPE, err)
+        self.assertEqual(err, b"")
+
+
 # ---------------------------------------------------------------------------
 
 
