@@ -613,6 +613,7 @@ class Refusals(unittest.TestCase):
         os.makedirs(other)
         same_name = write(os.path.join(other, "text.isc"), b"\xb3\n")
         a_file = write(os.path.join(folder, "a_file"), b"")
+        many_lines = write(os.path.join(folder, "many_lines"), b"\xb3\n" * 100001)
         empty_bin = os.path.join(folder, "empty_bin")
         os.makedirs(empty_bin)
         out = os.path.join(folder, "out")
@@ -652,6 +653,8 @@ class Refusals(unittest.TestCase):
                                        "--output", out, text_file], "--workers sets the size", out),
             ("bad part size", [P, "--part-size", "0", "--output", out, text_file],
              "at least 1 byte", out),
+            ("more than 100000 parts", [P, "--part-size", "1", "--output", out, many_lines],
+             "would be more than 100000 (five-digit names)", out),
         ]
         for program in ("utf8_to_roman", "roman_to_utf8"):
             if program not in programs_built():
