@@ -24,11 +24,16 @@ roman_to_iscii samples/sample.rom | cmp - samples/sample.isc
 rs_look_ahead samples/sample.rom >/dev/null
 utf8_to_roman samples/sample.utf8 | cmp - samples/sample.rom
 printf 'aik' | rs_look_ahead | cmp - <(printf '\xa4\x08\xa6\xb3')
+# cnvrt-dask: recommends Dask, finds the installed converters.
+dpkg-deb --field "$deb" Recommends | grep -q python3-distributed || { echo "FAIL: the package does not recommend python3-distributed"; exit 1; }
+[[ $(man -w cnvrt-dask) == /usr/share/man/man1/cnvrt-dask.1* ]] || { echo "FAIL: no manual page for cnvrt-dask"; exit 1; }
+/usr/bin/cnvrt-dask iscii_to_roman --workers 2 --output - samples/sample.isc | cmp - samples/sample.rom
 echo "package: installed, and the installed programs convert the sample"
 
 dpkg -r cnvrt
 for program in "${programs[@]}"; do
   [[ ! -e /usr/bin/$program && ! -e /usr/share/man/man1/$program.1.gz ]] || { echo "FAIL: $program stays after dpkg -r"; exit 1; }
 done
+[[ ! -e /usr/bin/cnvrt-dask ]] || { echo "FAIL: cnvrt-dask stays after dpkg -r"; exit 1; }
 [[ ! -e /usr/share/doc/cnvrt ]] || { echo "FAIL: /usr/share/doc/cnvrt stays after dpkg -r"; exit 1; }
 echo "package: removed again with dpkg -r cnvrt"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install puts the programs in bin/, a compressed manual page
+# cmake --install puts the programs and cnvrt-dask in bin/, a compressed manual page
 # for each in share/man/man1/ and the copyright in share/doc/cnvrt/, under any
 # prefix and DESTDIR; the installed programs convert the bundled sample. The
 # build folder's install_manifest.txt, which says what an install to the
@@ -27,6 +27,13 @@ check() { # root of the installed tree
   "$root/bin/roman_to_iscii" <"$source/samples/sample.rom" | cmp - "$source/samples/sample.isc"
   printf 'aik' | "$root/bin/rs_look_ahead" | cmp - <(printf '\xa4\x08\xa6\xb3')
   "$root/bin/utf8_to_roman" "$source/samples/sample.utf8" | cmp - "$source/samples/sample.rom"
+  # cnvrt-dask and its page; with Dask there, it finds the converters beside it.
+  [[ -x $root/bin/cnvrt-dask ]] || { echo "FAIL: no $root/bin/cnvrt-dask"; exit 1; }
+  [[ -f $root/share/man/man1/cnvrt-dask.1.gz ]] || { echo "FAIL: no $root/share/man/man1/cnvrt-dask.1.gz"; exit 1; }
+  if /usr/bin/python3 -c 'import distributed' 2>/dev/null; then
+    PATH=/usr/bin:/bin "$root/bin/cnvrt-dask" iscii_to_roman --workers 1 --output - \
+      "$source/samples/sample.isc" 2>/dev/null | cmp - "$source/samples/sample.rom"
+  fi
   echo "installed and working under $root"
 }
 

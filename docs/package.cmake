@@ -1,5 +1,5 @@
-# The Debian package (cpack -G DEB, see .ci/package.sh): the programs
-# in /usr/bin, stripped, their manual pages, the copyright and the
+# The Debian package (cpack -G DEB, see .ci/package.sh): the programs and
+# cnvrt-dask in /usr/bin, stripped, their manual pages, the copyright and the
 # changelog, the same files that cmake --install puts under any prefix.
 set(CPACK_PACKAGE_NAME cnvrt)
 set(CPACK_PACKAGE_VENDOR "the cnvrt developers")
@@ -14,7 +14,8 @@ iscii_to_roman does the same for ISCII (IS 13194:1991) text, and
 roman_to_iscii turns it back, byte for byte; rs_look_ahead converts Roman
 letters typed at a terminal into ISCII as each key arrives. Each reads the
 files named, or standard input, and writes standard output, so that they fit
-in pipelines.")
+in pipelines. cnvrt-dask runs a converter over large files on a Dask
+cluster.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -22,5 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies (libc6, libstdc++6, libgcc-s1) read from the programs themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cnvrt-dask runs on Debian's python3 and Dask; the filters, the bulk of the
+# package, need neither. The interpreter is a dependency (every script's is);
+# Dask is a recommendation: installed by default, and a machine that only
+# filters can do without its Python stack. cnvrt-dask says what to install
+# when Dask is missing.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3:any")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-distributed, python3-dask")
 set(CPACK_GENERATOR DEB)
 include(CPack)
