@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <unordered_map>
 
 namespace cnvrt::scanner::fast {
 namespace {
@@ -207,26 +208,49 @@ void merge_alike(stream_table &t) {
             cls[i] = first.try_emplace(key, first.size()).first->second;
         }
     }
+    // Two states stay in one class while their classes and their steps,
+    // byte for byte, are the same, the steps' next states by class.
+    const auto alike = [&](std::size_t a, std::size_t b) {
+        if (cls[a] != cls[b]) return false;
+        const stream_step *x = t.steps.data() + a * steps_per_state;
+        const stream_step *y = t.steps.data() + b * steps_per_state;
+        for (int k = 0; k < steps_per_state; ++k) {
+            const std::size_t u = index_of(x[k].next), v = index_of(y[k].next);
+            if ((u == n) != (v == n)) return false;
+            if (u == n) continue;
+            if (cls[u] != cls[v] || x[k].keep != y[k].keep || x[k].delta != y[k].delta ||
+                x[k].advance != y[k].advance || x[k].boundary != y[k].boundary)
+                return false;
+        }
+        return true;
+    };
+    const auto hash = [&](std::size_t a) {
+        std::uint64_t h = cls[a] * 0x9E3779B97F4A7C15u;
+        const stream_step *x = t.steps.data() + a * steps_per_state;
+        for (int k = 0; k < steps_per_state; ++k) {
+            const std::size_t u = index_of(x[k].next);
+            h = (h ^ (u == n ? ~std::uint64_t{0} : cls[u])) * 0x100000001B3u;
+            if (u != n) h = (h ^ x[k].delta ^ (x[k].keep << 1) ^ x[k].advance) * 0x100000001B3u;
+        }
+        return h;
+    };
     std::size_t classes = 0;
     for (;;) {
-        std::map<std::vector<std::uint64_t>, std::size_t> seen;
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash; // class members
+        std::vector<std::size_t> representative;
         for (std::size_t i = 0; i < n; ++i) {
-            std::vector<std::uint64_t> sig;
-            sig.reserve(1 + 4 * steps_per_state);
-            sig.push_back(cls[i]);
-            const stream_step *row = t.steps.data() + i * steps_per_state;
-            for (int b = 0; b < steps_per_state; ++b) {
-                const stream_step &st = row[b];
-                const std::size_t to = index_of(st.next);
-                sig.push_back(to == n ? ~std::uint64_t{0} : cls[to]);
-                if (to == n) continue;
-                sig.push_back(st.keep);
-                sig.push_back(st.delta);
-                sig.push_back(std::uint64_t{st.advance} << 1 | st.boundary);
+            std::vector<std::size_t> &group = by_hash[hash(i)];
+            std::size_t found = n;
+            for (const std::size_t c : group)
+                if (alike(representative[c], i)) found = c;
+            if (found == n) {
+                found = representative.size();
+                representative.push_back(i);
+                group.push_back(found);
             }
-            next_cls[i] = seen.try_emplace(std::move(sig), seen.size()).first->second;
+            next_cls[i] = found;
         }
-        const std::size_t now = seen.size();
+        const std::size_t now = representative.size();
         cls.swap(next_cls);
         if (now == classes) break;
         classes = now;
