@@ -1,0 +1,106 @@
+#include "cnvrt/roman_to_utf8/converter.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "cnvrt/roman_to_iscii/rules.hpp"
+#include "cnvrt/scanner/buffer.hpp"
+#include "cnvrt/scanner/output.hpp"
+#include "cnvrt/scanner/scanner.hpp"
+#include "cnvrt/scanner/stage.hpp"
+#include "cnvrt/utf8/writing.hpp"
+
+// The yy scanner runs the writing rules of the script asked for.
+const cnvrt::scanner::rule_set *yy_rules = nullptr;
+
+namespace cnvrt::roman_to_utf8 {
+namespace {
+
+struct roman_tag;
+using roman_stage = scanner::stage<roman_tag>;
+
+// The input between the reads and the Roman stage: what a read brought
+// from its first byte that is not ASCII on, until it is handed on.
+struct segments {
+    input_source source = nullptr;
+    char held[YY_READ_BUF_SIZE];
+    std::size_t pos = 0;
+    std::size_t end = 0;
+};
+segments in;
+
+constexpr bool ascii(char c) {
+    return (static_cast<unsigned char>(c) & 0x80) == 0;
+}
+
+// How many of the `n` bytes at `p` are ASCII before the first that is not.
+std::size_t ascii_prefix(const char *p, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + k, sizeof word);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (k < n && ascii(p[k]))
+        ++k;
+    return k;
+}
+
+// The Roman stage's input source: ASCII bytes up to the next byte that is
+// not ASCII, and 0 (the end of the stage's input) in front of it. Reads go
+// straight into the stage's buffer; what follows such a byte waits in `in`.
+std::size_t ascii_segment(char *buf, std::size_t max) {
+    if (in.pos == in.end) {
+        const std::size_t n = in.source(buf, max);
+        if (n == 0 || n == scanner::input_paused) return n;
+        const std::size_t k = ascii_prefix(buf, n);
+        if (k < n) {
+            std::memcpy(in.held, buf + k, n - k);
+            in.pos = 0;
+            in.end = n - k;
+        }
+        return k;
+    }
+    const std::size_t n = ascii_prefix(in.held + in.pos, std::min(max, in.end - in.pos));
+    std::memcpy(buf, in.held + in.pos, n);
+    in.pos += n;
+    return n;
+}
+
+// Copies the bytes that are not ASCII in front of the held input to the
+// output; false when nothing is held, which after the end of the stage's
+// input means the end of the input.
+bool copy_run() {
+    if (in.pos == in.end) return false;
+    std::size_t n = 0;
+    while (in.pos + n < in.end && !ascii(in.held[in.pos + n]))
+        ++n;
+    output::write(output::out, in.held + in.pos, n);
+    in.pos += n;
+    return true;
+}
+
+} // namespace
+
+bool convert(int script, input_source source, FILE *out) {
+    in.source = source;
+    in.pos = in.end = 0;
+    roman_stage::open(roman_to_iscii::rules, &ascii_segment);
+    yy_reset();
+    yy_rules = &utf8::writing_rules(script);
+    yy_input = &roman_stage::take;
+    yyout = out;
+    for (;;) {
+        if (yylex() == scanner::scan_paused) {
+            if (scanner::stages_stopping) return false;
+            continue;
+        }
+        // Both scanners' inputs have ended: at the end of the input, or in
+        // front of bytes that are not ASCII.
+        if (!copy_run()) return true;
+        yy_begin(utf8::after_other);
+        roman_stage::reopen();
+    }
+}
+
+} // namespace cnvrt::roman_to_utf8
