@@ -103,8 +103,8 @@ template <std::size_t N> constexpr bool listed(const unsigned char (&list)[N], u
     return false;
 }
 
-// The condition after a code that ends a token (not the second consonant of
-// an addak pair, after which the anusvara is bindi).
+// The condition after a code written alone (not the second consonant of an
+// addak pair nor the end of a pair, after which the anusvara is bindi).
 constexpr int after(int s, unsigned code) {
     return s == gurmukhi && listed(gurmukhi_tippi_after, code) ? after_tippi_letter : after_other;
 }
@@ -168,7 +168,7 @@ template <int S> struct script_rows {
                         utf8_text t = text_of(gurmukhi_addak);
                         append(t, p.text);
                         add(everywhere, bytes_pattern({c, halant, c, p.second}),
-                            literal(t, after(S, p.second)));
+                            literal(t, after_other));
                     }
             for (const unsigned char c : gurmukhi_addak_consonants) {
                 utf8_text t = text_of(gurmukhi_addak);
@@ -176,12 +176,13 @@ template <int S> struct script_rows {
                 add(everywhere, bytes_pattern({c, halant, c}), literal(t, after_other));
             }
         }
-        // Two codes written as one unit, before the codes alone.
+        // Two codes written as one unit, before the codes alone; the
+        // anusvara after a pair is bindi.
         for (const pair_writing &p : from_iscii_pairs)
             if (p.script == S) {
                 utf8_text t;
                 append(t, p.text);
-                add(everywhere, bytes_pattern({p.first, p.second}), literal(t, after(S, p.second)));
+                add(everywhere, bytes_pattern({p.first, p.second}), literal(t, after_other));
             }
         if constexpr (S == gurmukhi) {
             add(in(after_other), bytes_pattern({anusvara}),

@@ -29,10 +29,10 @@ constexpr int devanagari = 0, gurmukhi = 2;
 // bytes that are not UTF-8 (a stray continuation byte, a truncated
 // sequence, an overlong form, a surrogate, bytes never in UTF-8).
 const std::vector<std::string> copied = {
-    "\xE0\xA5\xA4",           // danda
-    "\xC3\xA9",               // e acute
-    "\xF0\x9F\x98\x80",       // an emoji
-    "\xE2\x80\x8D",           // ZWJ
+    "\xE0\xA5\xA4",             // danda
+    "\xC3\xA9",                 // e acute
+    "\xF0\x9F\x98\x80",         // an emoji
+    "\xE2\x80\x8D",             // ZWJ
     "\xE0\xA4\x95\xE0\xA4\xBE", // Devanagari KA and AA already in the text
     "\x80",
     "\xE0\xA4",
@@ -84,7 +84,8 @@ TEST(conversion, at_the_edges_of_a_copied_run) {
     };
     const edge cases[] = {
         {devanagari, "k", "\u0915\u094d", "a consonant pending at the end: its halant"},
-        {devanagari, "k\xE0\xA5\xA4", "\u0915\u094d\u0964", "pending before a copied run: halant first"},
+        {devanagari, "k\xE0\xA5\xA4", "\u0915\u094d\u0964",
+         "pending before a copied run: halant first"},
         {devanagari, "kZ\xFF", "\u0915\u093c\u094d\xFF", "nukta, then the halant, then the byte"},
         {devanagari, "ka\xC3\xA9i", "\u0915\xC3\xA9\u0907", "a vowel after a run is independent"},
         {devanagari, "k@ab\xC3\xA9", "\u0915\u094dab\xC3\xA9", "an '@' word ended by a run"},
@@ -93,13 +94,15 @@ TEST(conversion, at_the_edges_of_a_copied_run) {
         {gurmukhi, "kaM", "\u0a15\u0a70", "tippi after a consonant"},
         {gurmukhi, "ka\xC3\xA9M", "\u0a15\xC3\xA9\u0a02",
          "bindi after a copied run, whatever came before it"},
-        {gurmukhi, "ka\xC3\xA9\xC3\xA9M", "\u0a15\xC3\xA9\xC3\xA9\u0a02", "the same after two runs"},
+        {gurmukhi, "ka\xC3\xA9\xC3\xA9M", "\u0a15\xC3\xA9\xC3\xA9\u0a02",
+         "the same after two runs"},
         {gurmukhi, "k\xC3\xA9ka", "\u0a15\u0a4d\xC3\xA9\u0a15", "no addak across a run"},
         {gurmukhi, "kka\xC3\xA9", "\u0a71\u0a15\xC3\xA9", "addak before a run"},
         {gurmukhi, "dZa\xC3\xA9M", "\u0a5c\xC3\xA9\u0a02", "a pair before a run, bindi after"},
         {gurmukhi, "ddZaM", "\u0a71\u0a5c\u0a02", "addak and a pair, then bindi (after the nukta)"},
-        {gurmukhi, "kOYYYYYYYYYYdaM", "\u0a15\u0a70\u0a70",
-         "0xF0 0xBF is tippi, and an anusvara after its DDA too"},
+        {gurmukhi, "kOYYYYYYYYYYdaM", "\u0a15\u0a70\u0a02",
+         "0xF0 0xBF is tippi; the anusvara after it is bindi, whatever its DDA alone would call "
+         "for"},
         {gurmukhi, "kkaM", "\u0a71\u0a15\u0a02", "bindi after the consonant of an addak"},
     };
     for (const edge &e : cases) {
@@ -130,8 +133,8 @@ TEST(conversion, pieces_and_pauses_change_nothing) {
 // consonant, at every place around the end of the first read (8192 bytes),
 // after text that ends in each start condition.
 TEST(conversion, cut_by_the_first_read) {
-    const std::string around[] = {"\xC3\xA9", "\xE0\xA5\xA4", "\xF0\x9F\x98\x80", "kka", "ddZaM",
-                                  "@abc"};
+    const std::string around[] = {"\xC3\xA9", "\xE0\xA5\xA4", "\xF0\x9F\x98\x80",
+                                  "kka",      "ddZaM",        "@abc"};
     const std::string before[] = {"ka ", "k", "kaM", "a"};
     for (int script : {devanagari, gurmukhi})
         for (const std::string &tail : before)

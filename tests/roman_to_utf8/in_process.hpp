@@ -12,7 +12,7 @@ namespace roman_to_utf8_in_process {
 inline constexpr std::size_t whole = static_cast<std::size_t>(-1);
 
 struct feed {
-    std::size_t piece = whole;  // at most this many bytes per read
+    std::size_t piece = whole;   // at most this many bytes per read
     std::size_t pause_every = 0; // a pause (input_paused) before every that many reads; 0: none
 };
 

@@ -77,7 +77,7 @@ inline std::string write(int script, std::string_view data, const std::vector<ch
         if (b >= first_table_code && i + 1 < data.size()) {
             if (const pair_writing *p = pair_of(script, b, at(i + 1))) {
                 put(out, p->text);
-                prev = at(i + 1);
+                prev = -1; // the anusvara after a pair is bindi
                 prev_second = second = false;
                 i += 2;
                 continue;

@@ -23,6 +23,9 @@ std::string roman_to_iscii() {
 std::string rs_look_ahead() {
     return CNVRT_RS_LOOK_AHEAD;
 }
+std::string roman_to_utf8() {
+    return CNVRT_ROMAN_TO_UTF8;
+}
 std::string data_dir() {
     return CNVRT_TEST_DATA;
 }

@@ -47,6 +47,7 @@ inline run_result run(const std::string &program, std::string_view input) {
 std::string iscii_to_roman();
 std::string roman_to_iscii();
 std::string rs_look_ahead();
+std::string roman_to_utf8();
 
 // The folder of the golden files.
 std::string data_dir();

@@ -175,6 +175,9 @@ TO_UTF8 = [
     ("guru", "lla", "\u0a32\u0a4d\u0a32", "LA doubled: no addak (ICU)"),
     ("guru", "jjZa", "\u0a71\u0a1c\u0a3c", "addak before ZA: one JA (ICU writes two)"),
     ("guru", "DZa", "\u0a5c\u0a4d\u0a39", "DDHA and nukta: ICU's RRA, virama, HA"),
+    ("guru", "DZaM", "\u0a5c\u0a4d\u0a39\u0a02", "the anusvara after a pair is bindi, even after its HA"),
+    ("guru", "kOYYYYYYYYYYdaM", "\u0a15\u0a70\u0a02",
+     "0xF0 0xBF writes tippi; the anusvara after it is bindi, whatever its DDA would call for"),
 ]
 
 # (script, bytes in, expected bytes, what); utf8_to_roman when the script is
