@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/scanner/buffer.hpp"
+#include "cnvrt/scanner/engine.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/scanner/stage.hpp"
@@ -26,6 +28,7 @@ struct segments {
     char held[YY_READ_BUF_SIZE];
     std::size_t pos = 0;
     std::size_t end = 0;
+    bool paused = false; // the stage has paused before the read now due
 };
 segments in;
 
@@ -49,8 +52,18 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 // The Roman stage's input source: ASCII bytes up to the next byte that is
 // not ASCII, and 0 (the end of the stage's input) in front of it. Reads go
 // straight into the stage's buffer; what follows such a byte waits in `in`.
+//
+// Before each read the stage pauses once, so that the writing scanner takes
+// what the Roman rules have written so far: when the program has to stop
+// while the Roman stage holds a long token (its buffer cannot grow), all of
+// the text before that token has reached the output.
 std::size_t ascii_segment(char *buf, std::size_t max) {
     if (in.pos == in.end) {
+        if (!in.paused) {
+            in.paused = true;
+            return scanner::input_paused;
+        }
+        in.paused = false;
         const std::size_t n = in.source(buf, max);
         if (n == 0 || n == scanner::input_paused) return n;
         const std::size_t k = ascii_prefix(buf, n);
@@ -83,8 +96,12 @@ bool copy_run() {
 } // namespace
 
 bool convert(int script, input_source source, FILE *out) {
+    // Memory that runs out, from the first allocation on, ends the program
+    // with the engine's message.
+    std::set_new_handler(&scanner::out_of_memory);
     in.source = source;
     in.pos = in.end = 0;
+    in.paused = false;
     roman_stage::open(roman_to_iscii::rules, &ascii_segment);
     yy_reset();
     yy_rules = &utf8::writing_rules(script);

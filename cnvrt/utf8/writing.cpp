@@ -146,7 +146,7 @@ template <int S> struct script_rows {
         pattern pat{};
         emit_spec out{};
     };
-    static constexpr std::size_t room = 128;
+    static constexpr std::size_t room = 192;
     struct row_list {
         std::array<row_spec, room> rows{};
         std::size_t count = 0;
@@ -174,6 +174,40 @@ template <int S> struct script_rows {
                 utf8_text t = text_of(gurmukhi_addak);
                 append(t, singles[S][c]);
                 add(everywhere, bytes_pattern({c, halant, c}), literal(t, after_other));
+            }
+            // Such a consonant and a halant before anything else: the two
+            // codes as they write alone, or the consonant and the pair that
+            // the halant begins. With these rows a token never has to go
+            // back from the halant to the consonant alone, which only the
+            // plain engine does; conjuncts are most of what a Gurmukhi text
+            // has.
+            for (int length = 1; length <= scanner::max_fixed_output; ++length) {
+                scanner::byte_set codes;
+                for (const unsigned char c : gurmukhi_addak_consonants)
+                    if (singles[S][c].size == length) codes.add(c);
+                if (codes.empty()) continue;
+                const auto row = [&](unsigned second, const utf8_text &rest) {
+                    emit_spec e;
+                    for (int k = 0; k < length; ++k)
+                        e.items[static_cast<std::size_t>(e.count++)] =
+                            scanner::code(0, maps[static_cast<std::size_t>(k)]);
+                    for (int k = 0; k < rest.size; ++k)
+                        e.items[static_cast<std::size_t>(e.count++)] =
+                            out_item(static_cast<int>(rest.bytes[static_cast<std::size_t>(k)]));
+                    e.items[static_cast<std::size_t>(e.count++)] = scanner::enter(after_other);
+                    pattern p{codes, lit(static_cast<int>(halant))};
+                    if (second != 0)
+                        p.items[static_cast<std::size_t>(p.length++)] =
+                            lit(static_cast<int>(second));
+                    add(everywhere, p, e);
+                };
+                row(0, singles[S][halant]);
+                for (const pair_writing &p : from_iscii_pairs)
+                    if (p.script == S && p.first == halant) {
+                        utf8_text t;
+                        append(t, p.text);
+                        row(p.second, t);
+                    }
             }
         }
         // Two codes written as one unit, before the codes alone; the

@@ -34,6 +34,10 @@ const program_texts programs[] = {
     {"roman_to_iscii", roman_to_iscii, "namask", "Ara kamala\n", "@word rAm\n"},
     // An 'a' at the end of the first file pairs with the 'i' of the second.
     {"rs_look_ahead", rs_look_ahead, "ka", "ik\n", "aA\n"},
+    // A consonant waiting for its vowel at the end of the first file, which
+    // also ends in front of UTF-8 copied as it is.
+    {"roman_to_utf8", roman_to_utf8, "xuniyA\xE0\xA5\xA4 namask", "Ara kamala\n",
+     "@word rAm \xC3\xA9\n"},
 };
 
 // Files in a folder of their own: first, second, third, and one named "-x".
