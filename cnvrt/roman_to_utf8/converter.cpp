@@ -115,7 +115,6 @@ bool convert(int script, input_source source, FILE *out) {
         // Both scanners' inputs have ended: at the end of the input, or in
         // front of bytes that are not ASCII.
         if (!copy_run()) return true;
-        yy_begin(utf8::after_other);
         roman_stage::reopen();
     }
 }

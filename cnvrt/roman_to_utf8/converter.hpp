@@ -11,8 +11,9 @@
 // stage's input ends there (a pending consonant gets its halant, as before
 // any byte that is not a letter), the writing scanner's input ends after
 // it, the run is copied to the output as it is, and both scanners go on
-// with what follows, the writing rules in the condition that a copied
-// character leaves (after_other: a Gurmukhi anusvara after it is bindi).
+// with what follows (the writing rules keep nothing across: a Gurmukhi
+// anusvara after a copied character is bindi, as after any code that is not
+// a letter).
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,6 @@ namespace {
 
 using scanner::code_map;
 using scanner::emit_spec;
-using scanner::in;
 using scanner::lit;
 using scanner::out_item;
 using scanner::pattern;
@@ -97,35 +96,25 @@ constexpr std::array<code_map, sizeof...(K)> byte_maps(std::index_sequence<K...>
     return {&single_byte<S, static_cast<int>(K)>...};
 }
 
-template <std::size_t N> constexpr bool listed(const unsigned char (&list)[N], unsigned code) {
-    for (const unsigned char c : list)
-        if (c == code) return true;
-    return false;
-}
-
-// The condition after a code written alone (not the second consonant of an
-// addak pair nor the end of a pair, after which the anusvara is bindi).
-constexpr int after(int s, unsigned code) {
-    return s == gurmukhi && listed(gurmukhi_tippi_after, code) ? after_tippi_letter : after_other;
-}
-
 constexpr utf8_text text_of(char32_t cp) {
     utf8_text t;
     append(t, cp);
     return t;
 }
 
-// ------------------------------------------------------------ the rows
-
-// An output of literal bytes, then the condition to enter.
-constexpr emit_spec literal(const utf8_text &t, int condition) {
-    emit_spec e;
-    for (int k = 0; k < t.size; ++k)
-        e.items[static_cast<std::size_t>(e.count++)] =
-            out_item(static_cast<int>(t.bytes[static_cast<std::size_t>(k)]));
-    e.items[static_cast<std::size_t>(e.count++)] = scanner::enter(condition);
-    return e;
+constexpr bool same(const utf8_text &a, const utf8_text &b) {
+    if (a.size != b.size) return false;
+    for (int k = 0; k < a.size; ++k)
+        if (a.bytes[static_cast<std::size_t>(k)] != b.bytes[static_cast<std::size_t>(k)])
+            return false;
+    return true;
 }
+
+// The Gurmukhi anusvara alone is bindi; the rows below write tippi where the
+// code before calls for it.
+static_assert(same(singles[gurmukhi][anusvara], text_of(gurmukhi_bindi)));
+
+// ------------------------------------------------------------ the rows
 
 constexpr pattern bytes_pattern(std::initializer_list<unsigned> codes) {
     pattern p{};
@@ -135,112 +124,112 @@ constexpr pattern bytes_pattern(std::initializer_list<unsigned> codes) {
 }
 
 template <int S> struct script_rows {
-    static constexpr int conditions = S == gurmukhi ? 2 : 1;
-    static constexpr unsigned everywhere = in(after_other) | in(after_tippi_letter);
     static constexpr std::array<code_map, scanner::max_fixed_output> maps =
         byte_maps<S>(std::make_index_sequence<scanner::max_fixed_output>{});
 
+    // An output: what the token's first code writes alone (`length` bytes,
+    // through the code maps), then literal bytes.
+    static constexpr emit_spec output(int length, const utf8_text &then) {
+        emit_spec e;
+        for (int k = 0; k < length; ++k)
+            e.items[static_cast<std::size_t>(e.count++)] =
+                scanner::code(0, maps[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < then.size; ++k)
+            e.items[static_cast<std::size_t>(e.count++)] =
+                out_item(static_cast<int>(then.bytes[static_cast<std::size_t>(k)]));
+        return e;
+    }
+
+    // The codes of `list` whose text alone has `length` bytes.
+    template <std::size_t N>
+    static constexpr scanner::byte_set of_length(const unsigned char (&list)[N], int length) {
+        scanner::byte_set codes;
+        for (const unsigned char c : list)
+            if (singles[S][c].size == length) codes.add(c);
+        return codes;
+    }
+
     // A row before it is numbered.
     struct row_spec {
-        unsigned where = everywhere;
         pattern pat{};
         emit_spec out{};
     };
-    static constexpr std::size_t room = 192;
+    static constexpr std::size_t room = 128;
     struct row_list {
         std::array<row_spec, room> rows{};
         std::size_t count = 0;
     };
 
-    // The rows in priority order; the default rule follows them.
+    // The rows in priority order; the default rule follows them. Rows of
+    // the same length never match the same bytes, so that longest match
+    // alone decides between them.
     static constexpr row_list list() {
         row_list l;
-        const auto add = [&l](unsigned where, const pattern &p, const emit_spec &e) {
-            l.rows[l.count++] = row_spec{where, p, e};
+        const auto add = [&l](const pattern &p, const emit_spec &e) {
+            l.rows[l.count++] = row_spec{p, e};
         };
         if constexpr (S == gurmukhi) {
             // A consonant, halant and the same consonant: addak and the
             // consonant, or addak and the pair that the second consonant
-            // begins; longest match takes the pair first.
+            // begins.
             for (const unsigned char c : gurmukhi_addak_consonants)
                 for (const pair_writing &p : from_iscii_pairs)
                     if (p.script == S && p.first == c) {
                         utf8_text t = text_of(gurmukhi_addak);
                         append(t, p.text);
-                        add(everywhere, bytes_pattern({c, halant, c, p.second}),
-                            literal(t, after_other));
+                        add(bytes_pattern({c, halant, c, p.second}), output(0, t));
                     }
             for (const unsigned char c : gurmukhi_addak_consonants) {
                 utf8_text t = text_of(gurmukhi_addak);
                 append(t, singles[S][c]);
-                add(everywhere, bytes_pattern({c, halant, c}), literal(t, after_other));
+                add(bytes_pattern({c, halant, c}), output(0, t));
             }
             // Such a consonant and a halant before anything else: the two
             // codes as they write alone, or the consonant and the pair that
-            // the halant begins. With these rows a token never has to go
-            // back from the halant to the consonant alone, which only the
-            // plain engine does; conjuncts are most of what a Gurmukhi text
-            // has.
+            // the halant begins. With these rows no token has to go back from
+            // the halant to the consonant alone, which only the plain engine
+            // does, at every conjunct of the text.
             for (int length = 1; length <= scanner::max_fixed_output; ++length) {
-                scanner::byte_set codes;
-                for (const unsigned char c : gurmukhi_addak_consonants)
-                    if (singles[S][c].size == length) codes.add(c);
+                const scanner::byte_set codes = of_length(gurmukhi_addak_consonants, length);
                 if (codes.empty()) continue;
-                const auto row = [&](unsigned second, const utf8_text &rest) {
-                    emit_spec e;
-                    for (int k = 0; k < length; ++k)
-                        e.items[static_cast<std::size_t>(e.count++)] =
-                            scanner::code(0, maps[static_cast<std::size_t>(k)]);
-                    for (int k = 0; k < rest.size; ++k)
-                        e.items[static_cast<std::size_t>(e.count++)] =
-                            out_item(static_cast<int>(rest.bytes[static_cast<std::size_t>(k)]));
-                    e.items[static_cast<std::size_t>(e.count++)] = scanner::enter(after_other);
-                    pattern p{codes, lit(static_cast<int>(halant))};
-                    if (second != 0)
-                        p.items[static_cast<std::size_t>(p.length++)] =
-                            lit(static_cast<int>(second));
-                    add(everywhere, p, e);
-                };
-                row(0, singles[S][halant]);
+                add(pattern{codes, lit(static_cast<int>(halant))},
+                    output(length, singles[S][halant]));
                 for (const pair_writing &p : from_iscii_pairs)
                     if (p.script == S && p.first == halant) {
                         utf8_text t;
                         append(t, p.text);
-                        row(p.second, t);
+                        add(pattern{codes, lit(static_cast<int>(halant)),
+                                    lit(static_cast<int>(p.second))},
+                            output(length, t));
                     }
             }
+            // A code that the anusvara is tippi after, and the anusvara: the
+            // code's text and tippi. An anusvara that is a token of its own
+            // is bindi: after any other code, after a pair, after the second
+            // consonant of an addak pair, at the start of a scan (after a
+            // copied character).
+            for (int length = 1; length <= scanner::max_fixed_output; ++length) {
+                const scanner::byte_set codes = of_length(gurmukhi_tippi_after, length);
+                if (codes.empty()) continue;
+                add(pattern{codes, lit(static_cast<int>(anusvara))},
+                    output(length, text_of(gurmukhi_tippi)));
+            }
         }
-        // Two codes written as one unit, before the codes alone; the
-        // anusvara after a pair is bindi.
+        // Two codes written as one unit, before the codes alone.
         for (const pair_writing &p : from_iscii_pairs)
             if (p.script == S) {
                 utf8_text t;
                 append(t, p.text);
-                add(everywhere, bytes_pattern({p.first, p.second}), literal(t, after_other));
+                add(bytes_pattern({p.first, p.second}), output(0, t));
             }
-        if constexpr (S == gurmukhi) {
-            add(in(after_other), bytes_pattern({anusvara}),
-                literal(text_of(gurmukhi_bindi), after(S, anusvara)));
-            add(in(after_tippi_letter), bytes_pattern({anusvara}),
-                literal(text_of(gurmukhi_tippi), after(S, anusvara)));
+        // Every code alone: one row for the codes whose text has the same
+        // length.
+        for (int length = 1; length <= scanner::max_fixed_output; ++length) {
+            scanner::byte_set codes;
+            for (unsigned code = 0; code < 256; ++code)
+                if (singles[S][code].size == length) codes.add(code);
+            if (!codes.empty()) add(pattern{codes}, output(length, utf8_text{}));
         }
-        // Every other code alone: one row for the codes whose text has the
-        // same length and that leave the same condition behind.
-        for (int length = 1; length <= scanner::max_fixed_output; ++length)
-            for (int condition = 0; condition < conditions; ++condition) {
-                scanner::byte_set codes;
-                for (unsigned code = 0; code < 256; ++code)
-                    if (singles[S][code].size == length && after(S, code) == condition &&
-                        !(S == gurmukhi && code == anusvara))
-                        codes.add(code);
-                if (codes.empty()) continue;
-                emit_spec e;
-                for (int k = 0; k < length; ++k)
-                    e.items[static_cast<std::size_t>(e.count++)] =
-                        scanner::code(0, maps[static_cast<std::size_t>(k)]);
-                e.items[static_cast<std::size_t>(e.count++)] = scanner::enter(condition);
-                add(everywhere, pattern{codes}, e);
-            }
         return l;
     }
 
@@ -249,7 +238,7 @@ template <int S> struct script_rows {
     static constexpr rule numbered(std::size_t i) {
         if (i == listed_rows.count) return scanner::default_rule(static_cast<int>(i) + 1);
         const row_spec &r = listed_rows.rows[i];
-        return rule{static_cast<int>(i) + 1, r.where, r.pat, r.out};
+        return rule{static_cast<int>(i) + 1, r.pat, r.out};
     }
 
     template <std::size_t... I>
@@ -260,7 +249,7 @@ template <int S> struct script_rows {
     static_assert(listed_rows.count < room, "more rows than a rule set holds");
     static constexpr std::array<rule, listed_rows.count + 1> rows =
         make(std::make_index_sequence<listed_rows.count + 1>{});
-    static_assert(scanner::well_formed(rows, conditions));
+    static_assert(scanner::well_formed(rows, 1));
 };
 
 // Every byte is written by some row other than the default rule: no byte of
@@ -278,7 +267,7 @@ template <int S> constexpr bool every_code_written() {
 template <std::size_t... S>
 constexpr std::array<scanner::rule_set, script_count> make_rule_sets(std::index_sequence<S...>) {
     static_assert((every_code_written<S>() && ...));
-    return {scanner::rule_set{script_rows<S>::rows, script_rows<S>::conditions, {}, {}}...};
+    return {scanner::rule_set{script_rows<S>::rows, 1, {}, {}}...};
 }
 
 const std::array<scanner::rule_set, script_count> rule_sets =

@@ -13,8 +13,11 @@
 //   match takes before the two codes alone;
 // - Gurmukhi: a consonant, halant and the same consonant again is a row
 //   that writes addak and the consonant (and, where the second consonant
-//   begins a pair, addak and the pair); the anusvara is tippi or bindi by
-//   the start condition, which each row sets for the code it ends with.
+//   begins a pair, addak and the pair); a code that the anusvara is tippi
+//   after, with the anusvara, is a row that writes the code and tippi, and
+//   an anusvara that is a token of its own writes bindi.
+// The rules keep nothing between tokens (one start condition): two scans of
+// them, with something else written between, write what each would alone.
 #pragma once
 
 #include <string>
@@ -23,14 +26,6 @@
 #include "cnvrt/scanner/rules.hpp"
 
 namespace cnvrt::utf8 {
-
-// The start conditions of the writing rules. A scan starts in after_other;
-// after a code that a Gurmukhi anusvara writes tippi after, the rules are in
-// after_tippi_letter. Whoever puts something of their own between two scans
-// of these rules (a copied character) sets after_other again: the anusvara
-// after it is bindi.
-inline constexpr int after_other = scanner::INITIAL;
-inline constexpr int after_tippi_letter = 1;
 
 // The rules that write ISCII as text of script `script` (an index of
 // scripts[] in script_tables.hpp: 0 Devanagari .. 8 Malayalam).
