@@ -54,3 +54,4 @@ check() { # converter, kind of text, "beside" to convert the pieces meanwhile
 check iscii_to_roman iscii
 check roman_to_iscii roman
 check rs_look_ahead roman beside
+check roman_to_utf8 roman
