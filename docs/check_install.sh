@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install puts the three programs in bin/, a compressed manual page
+# cmake --install puts the programs in bin/, a compressed manual page
 # for each in share/man/man1/ and the copyright in share/doc/cnvrt/, under any
 # prefix and DESTDIR; the installed programs convert the bundled sample. The
 # build folder's install_manifest.txt, which says what an install to the
@@ -18,7 +18,7 @@ fi
 
 check() { # root of the installed tree
   local root=$1 program
-  for program in iscii_to_roman roman_to_iscii rs_look_ahead; do
+  for program in iscii_to_roman roman_to_iscii rs_look_ahead roman_to_utf8; do
     [[ -x $root/bin/$program ]] || { echo "FAIL: no $root/bin/$program"; exit 1; }
     [[ -f $root/share/man/man1/$program.1.gz ]] || { echo "FAIL: no $root/share/man/man1/$program.1.gz"; exit 1; }
   done
@@ -26,6 +26,7 @@ check() { # root of the installed tree
   "$root/bin/iscii_to_roman" "$source/samples/sample.isc" | cmp - "$source/samples/sample.rom"
   "$root/bin/roman_to_iscii" <"$source/samples/sample.rom" | cmp - "$source/samples/sample.isc"
   printf 'aik' | "$root/bin/rs_look_ahead" | cmp - <(printf '\xa4\x08\xa6\xb3')
+  printf 'namaswe\n' | "$root/bin/roman_to_utf8" | cmp - <(printf '\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87\n')
   echo "installed and working under $root"
 }
 

@@ -1,4 +1,4 @@
-# The Debian package (cpack -G DEB, see .ci/package.sh): the three programs
+# The Debian package (cpack -G DEB, see .ci/package.sh): the programs
 # in /usr/bin, stripped, their manual pages, the copyright and the
 # changelog, the same files that cmake --install puts under any prefix.
 set(CPACK_PACKAGE_NAME cnvrt)
@@ -10,8 +10,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "filters between ISCII text and a Roman tr
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "iscii_to_roman turns ISCII (IS 13194:1991) text into a plain-ASCII Roman
 transliteration, one letter per Indian letter; roman_to_iscii turns it back,
 byte for byte; rs_look_ahead converts Roman letters typed at a terminal into
-ISCII as each key arrives. Each reads the files named, or standard input,
-and writes standard output, so that they fit in pipelines.")
+ISCII as each key arrives; roman_to_utf8 writes the Roman transliteration as
+UTF-8 text of any of the nine scripts of ISCII. Each reads the files named,
+or standard input, and writes standard output, so that they fit in
+pipelines.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
