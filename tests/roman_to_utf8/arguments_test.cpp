@@ -56,8 +56,14 @@ std::vector<script_case> cases() {
         {"unknown_name", {"--script", "hindi"}, -1, "unknown script 'hindi'" + refused_list},
         {"unknown_code", {"--script=latn", "file"}, -1, "unknown script 'latn'" + refused_list},
         {"empty_value", {"--script="}, -1, "unknown script ''" + refused_list},
-        {"an_option_is_no_name", {"--script", "--help"}, -1, "unknown script '--help'" + refused_list},
-        {"refused_before_help", {"--script", "xx", "--help"}, -1, "unknown script 'xx'" + refused_list},
+        {"an_option_is_no_name",
+         {"--script", "--help"},
+         -1,
+         "unknown script '--help'" + refused_list},
+        {"refused_before_help",
+         {"--script", "xx", "--help"},
+         -1,
+         "unknown script 'xx'" + refused_list},
         {"a_good_name_does_not_save_a_bad_one",
          {"--script", "xx", "--script", "deva"},
          -1,
@@ -87,8 +93,8 @@ class script_option : public testing::TestWithParam<script_case> {};
 
 TEST_P(script_option, writes_the_script_named_or_refuses) {
     const script_case &c = GetParam();
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("cnvrt_script_" + c.name + "_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("cnvrt_script_" + c.name + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "file", std::ios::binary) << "ka\n";
     run_options o;
