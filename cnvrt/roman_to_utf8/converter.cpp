@@ -108,7 +108,12 @@ bool convert(int script, input_source source, FILE *out) {
     yy_input = &roman_stage::take;
     yyout = out;
     for (;;) {
-        if (yylex() == scanner::scan_paused) {
+        const int scanned = yylex();
+        // The writing scanner reads the Roman stage, never a stream: with no
+        // stream bound to it (its first scan binds standard input), ending
+        // its input in front of each copied run costs no terminal test.
+        yyin = nullptr;
+        if (scanned == scanner::scan_paused) {
             if (scanner::stages_stopping) return false;
             continue;
         }
