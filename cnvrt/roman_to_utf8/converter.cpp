@@ -53,13 +53,15 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 // not ASCII, and 0 (the end of the stage's input) in front of it. Reads go
 // straight into the stage's buffer; what follows such a byte waits in `in`.
 //
-// Before each read the stage pauses once, so that the writing scanner takes
-// what the Roman rules have written so far: when the program has to stop
-// while the Roman stage holds a long token (its buffer cannot grow), all of
-// the text before that token has reached the output.
+// Before a read the stage pauses once when it holds output, so that the
+// writing scanner takes what the Roman rules have written so far: when the
+// program has to stop while the Roman stage holds a long token (its buffer
+// cannot grow), all of the text before that token has reached the output.
+// (A pause sets the open token back to its start: while a long token grows
+// nothing is written, and nothing stops it for a pause.)
 std::size_t ascii_segment(char *buf, std::size_t max) {
     if (in.pos == in.end) {
-        if (!in.paused) {
+        if (!in.paused && roman_stage::holds_output()) {
             in.paused = true;
             return scanner::input_paused;
         }
