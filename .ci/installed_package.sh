@@ -12,7 +12,7 @@ deb=$build/cnvrt_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || .ci/package.sh "$build"
 
 dpkg -i "$deb"
-programs=(iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman)
+programs=(iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman roman_to_utf8)
 for program in "${programs[@]}"; do
   [[ $(command -v "$program") == /usr/bin/$program ]] || { echo "FAIL: $program is not /usr/bin/$program"; exit 1; }
   [[ $(man -w "$program") == /usr/share/man/man1/$program.1.gz ]] || { echo "FAIL: no manual page for $program"; exit 1; }
@@ -28,6 +28,7 @@ printf 'aik' | rs_look_ahead | cmp - <(printf '\xa4\x08\xa6\xb3')
 dpkg-deb --field "$deb" Recommends | grep -q python3-distributed || { echo "FAIL: the package does not recommend python3-distributed"; exit 1; }
 [[ $(man -w cnvrt-dask) == /usr/share/man/man1/cnvrt-dask.1* ]] || { echo "FAIL: no manual page for cnvrt-dask"; exit 1; }
 /usr/bin/cnvrt-dask iscii_to_roman --workers 2 --output - samples/sample.isc | cmp - samples/sample.rom
+printf 'namaswe\n' | roman_to_utf8 | cmp - <(printf '\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87\n')
 echo "package: installed, and the installed programs convert the sample"
 
 dpkg -r cnvrt

@@ -10,7 +10,7 @@ build=$(realpath "${1:-build}")
 [[ -f $build/CPackConfig.cmake ]] || { echo "package: $build is not a configured build folder" >&2; exit 1; }
 
 # The files that go in: the programs and the compressed documents.
-cmake --build "$build" --target iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman cnvrt_docs
+cmake --build "$build" --target iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman roman_to_utf8 cnvrt_docs
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$build/cnvrt_${version}_$(dpkg --print-architecture).deb

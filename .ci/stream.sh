@@ -13,12 +13,24 @@ pieces=${STREAM_PIECES:-8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Lines FIRST .. FIRST+COUNT-1 of a kind of text: iscii, roman, or utf8 (the
+# Roman lines written as UTF-8 by roman_to_utf8, which the roman_to_utf8
+# check shows to be line by line the same whole or in pieces; the Roman's
+# stray bytes come through as they are, invalid UTF-8 among them).
+text() { # kind first count
+  if [[ $1 == utf8 ]]; then
+    "$test_bin/stream_text" roman "$2" "$3" | "$bin/roman_to_utf8"
+  else
+    "$test_bin/stream_text" "$1" "$2" "$3"
+  fi
+}
+
 pieces_hash() { # converter, kind of text: hash of the pieces' outputs joined
   local program=$1 kind=$2 per=$((lines / pieces)) first=0 count i
   for ((i = 0; i < pieces; i++)); do
     count=$per
     ((i == pieces - 1)) && count=$((lines - first))
-    "$test_bin/stream_text" "$kind" "$first" "$count" | "$bin/$program"
+    text "$kind" "$first" "$count" | "$bin/$program"
     first=$((first + count))
   done | sha256sum | cut -d' ' -f1
 }
@@ -33,7 +45,7 @@ check() { # converter, kind of text, "beside" to convert the pieces meanwhile
     note=" (pieces converted meanwhile)"
   fi
   start=$(date +%s.%N)
-  whole=$("$test_bin/stream_text" "$kind" 0 "$lines" |
+  whole=$(text "$kind" 0 "$lines" |
     /usr/bin/time -f %M -o "$work/rss" "$bin/$program" | sha256sum | cut -d' ' -f1)
   end=$(date +%s.%N)
   rss=$(tail -n 1 "$work/rss")
@@ -54,3 +66,5 @@ check() { # converter, kind of text, "beside" to convert the pieces meanwhile
 check iscii_to_roman iscii
 check roman_to_iscii roman
 check rs_look_ahead roman beside
+check roman_to_utf8 roman
+check utf8_to_roman utf8

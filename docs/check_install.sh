@@ -18,7 +18,7 @@ fi
 
 check() { # root of the installed tree
   local root=$1 program
-  for program in iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman; do
+  for program in iscii_to_roman roman_to_iscii rs_look_ahead utf8_to_roman roman_to_utf8; do
     [[ -x $root/bin/$program ]] || { echo "FAIL: no $root/bin/$program"; exit 1; }
     [[ -f $root/share/man/man1/$program.1.gz ]] || { echo "FAIL: no $root/share/man/man1/$program.1.gz"; exit 1; }
   done
@@ -34,6 +34,7 @@ check() { # root of the installed tree
     PATH=/usr/bin:/bin "$root/bin/cnvrt-dask" iscii_to_roman --workers 1 --output - \
       "$source/samples/sample.isc" 2>/dev/null | cmp - "$source/samples/sample.rom"
   fi
+  printf 'namaswe\n' | "$root/bin/roman_to_utf8" | cmp - <(printf '\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87\n')
   echo "installed and working under $root"
 }
 

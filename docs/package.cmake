@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_CONTACT "cnvrt developers <cnvrt@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "filters between Indian-script text and a Roman transliteration")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "utf8_to_roman turns UTF-8 text of the nine scripts of ISCII (Devanagari,
 Bengali, Gurmukhi, Gujarati, Oriya, Tamil, Telugu, Kannada, Malayalam) into
-a plain-ASCII Roman transliteration, one letter per Indian letter;
+a plain-ASCII Roman transliteration, one letter per Indian letter, and
+roman_to_utf8 writes it back as UTF-8 text of any of those scripts;
 iscii_to_roman does the same for ISCII (IS 13194:1991) text, and
 roman_to_iscii turns it back, byte for byte; rs_look_ahead converts Roman
 letters typed at a terminal into ISCII as each key arrives. Each reads the

@@ -1,5 +1,6 @@
 // Whole programs against golden files: tests/<program>/<topic>.in and the
-// expected output beside it, <topic>.out.
+// expected output beside it, <topic>.out; the program's arguments, one a
+// line, in <topic>.args where the topic has any.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,7 +21,16 @@ void check_folder(const std::string &program, const std::string &folder) {
         fs::path expected = e.path();
         expected.replace_extension(".out");
         ASSERT_TRUE(fs::exists(expected)) << expected;
-        const run_result r = run(program, slurp(e.path()));
+        run_options o;
+        o.input = slurp(e.path());
+        fs::path args = e.path();
+        args.replace_extension(".args");
+        if (fs::exists(args)) {
+            std::istringstream lines(slurp(args));
+            for (std::string arg; std::getline(lines, arg);)
+                o.args.push_back(arg);
+        }
+        const run_result r = run(program, o);
         EXPECT_EQ(r.exit_status, 0) << e.path() << ": " << r.err;
         EXPECT_EQ(r.err, "") << e.path();
         const std::string want = slurp(expected);
@@ -44,4 +54,8 @@ TEST(golden, rs_look_ahead) {
 }
 TEST(golden, utf8_to_roman) {
     check_folder(utf8_to_roman(), "utf8_to_roman");
+}
+
+TEST(golden, roman_to_utf8) {
+    check_folder(roman_to_utf8(), "roman_to_utf8");
 }

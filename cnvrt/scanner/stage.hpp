@@ -51,6 +51,10 @@ template <class Tag> struct stage {
         return s.ended && s.taken == s.waiting.size() && s.out.pos == s.out.data;
     }
 
+    // Whether output of the stage waits to be taken: the scanner after it
+    // has not had everything the stage has written.
+    static bool holds_output() { return s.taken < s.waiting.size() || s.out.pos != s.out.data; }
+
     // The input source of the stage after this one: up to `max` bytes of
     // this stage's output; 0 when its input has ended and everything is
     // taken. When this stage's scan paused, the pause goes on to the stage

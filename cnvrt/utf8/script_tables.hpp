@@ -2437,8 +2437,8 @@ inline constexpr pair_writing from_iscii_pairs[] = {
 //   nukta);
 // - the anusvara 0xA2 is tippi U+0A70 right after a code in
 //   gurmukhi_tippi_after, unless that code is the second C of an addak pair;
-//   elsewhere bindi U+0A02 (the code before counts even when a pair ended
-//   with it: after C 0xE9 the anusvara is bindi).
+//   elsewhere bindi U+0A02, also right after a pair (after C 0xE9, and
+//   after 0xF0 0xBF, which writes tippi itself, as ICU has it).
 inline constexpr char32_t gurmukhi_addak = 0x0A71;
 inline constexpr char32_t gurmukhi_tippi = 0x0A70;
 inline constexpr char32_t gurmukhi_bindi = 0x0A02;

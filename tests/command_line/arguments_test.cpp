@@ -37,6 +37,10 @@ const program_texts programs[] = {
     // A UTF-8 character cut between the two files, and a consonant whose
     // nukta begins the second.
     {"utf8_to_roman", utf8_to_roman, "\xE0\xA4\x95\xE0\xA4", "\xBE \xE0\xA4\x9C", "\xE0\xA4\xBC\n"},
+    // A consonant waiting for its vowel at the end of the first file, which
+    // also ends in front of UTF-8 copied as it is.
+    {"roman_to_utf8", roman_to_utf8, "xuniyA\xE0\xA5\xA4 namask", "Ara kamala\n",
+     "@word rAm \xC3\xA9\n"},
 };
 
 // Files in a folder of their own: first, second, third, and one named "-x".

@@ -1,4 +1,4 @@
-// Faults around the three programs, in one table: output that cannot be
+// Faults around the programs, in one table: output that cannot be
 // written, input that cannot be read, a reader that leaves early, memory
 // that runs out while the scan buffer grows, and reads that fail part way or
 // are interrupted (made so by a library loaded into the program). Every case
@@ -108,7 +108,8 @@ std::vector<fault_case> fault_cases() {
     } programs[] = {{"iscii_to_roman", iscii_to_roman},
                     {"roman_to_iscii", roman_to_iscii},
                     {"rs_look_ahead", rs_look_ahead},
-                    {"utf8_to_roman", utf8_to_roman}};
+                    {"utf8_to_roman", utf8_to_roman},
+                    {"roman_to_utf8", roman_to_utf8}};
     for (const auto &p : programs) {
         // At the flush at exit, and in the middle of the run.
         cases.push_back({"dev_full_small", p.program, input_kind::text, line.size(),
@@ -160,6 +161,8 @@ std::vector<fault_case> fault_cases() {
     cases.push_back({"memory_letter_run", iscii_to_roman, input_kind::long_token, long_run,
                      output_to::pipe, 2, 0, overflow, "\xB3\xDA\xB5\xE8 ok\n", "", 'a'});
     cases.push_back({"memory_at_word", roman_to_iscii, input_kind::long_token, long_run,
+                     output_to::pipe, 2, 0, overflow, "kamala rAm\n", "@", 'w'});
+    cases.push_back({"memory_at_word", roman_to_utf8, input_kind::long_token, long_run,
                      output_to::pipe, 2, 0, overflow, "kamala rAm\n", "@", 'w'});
     return cases;
 }
@@ -326,7 +329,7 @@ TEST(faults, memory_at_start_up) {
     GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
 #endif
     for (std::string (*program)() :
-         {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman}) {
+         {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman, roman_to_utf8}) {
         SCOPED_TRACE(program());
         const std::string input = "k";
         const run_result free = run(program(), input);
@@ -357,7 +360,8 @@ TEST(faults, memory_at_start_up) {
 // comes after the signal is converted, and the program ends as usual.
 TEST(interrupted, signal_during_a_waiting_read) {
     const std::string lines[] = {"\xB3\xDA k\n", "kamala\n"};
-    for (auto program : {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman}) {
+    for (auto program :
+         {iscii_to_roman, roman_to_iscii, rs_look_ahead, utf8_to_roman, roman_to_utf8}) {
         SCOPED_TRACE(program());
         const std::string report =
             testing::TempDir() + "cnvrt_interrupted_" + std::to_string(getpid());

@@ -26,6 +26,10 @@ std::string rs_look_ahead() {
 std::string utf8_to_roman() {
     return CNVRT_UTF8_TO_ROMAN;
 }
+
+std::string roman_to_utf8() {
+    return CNVRT_ROMAN_TO_UTF8;
+}
 std::string data_dir() {
     return CNVRT_TEST_DATA;
 }

@@ -48,6 +48,7 @@ std::string iscii_to_roman();
 std::string roman_to_iscii();
 std::string rs_look_ahead();
 std::string utf8_to_roman();
+std::string roman_to_utf8();
 
 // The folder of the golden files.
 std::string data_dir();

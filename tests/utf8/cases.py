@@ -11,7 +11,8 @@ programs decide otherwise than ICU the row says so.
 
 By default the rows are checked against the reference (reference.py, in
 process); with --utf8-to-roman and --roman-to-utf8 against the programs,
-one run per row, each row a whole input without a newline.
+one run per row, each row a whole input without a newline. Given one of the
+two programs alone, the rows check that program's direction only.
 
 Exit status: 0 pass, 1 a fault, 77 skipped (uconv missing outside CI).
 """
@@ -174,6 +175,9 @@ TO_UTF8 = [
     ("guru", "lla", "\u0a32\u0a4d\u0a32", "LA doubled: no addak (ICU)"),
     ("guru", "jjZa", "\u0a71\u0a1c\u0a3c", "addak before ZA: one JA (ICU writes two)"),
     ("guru", "DZa", "\u0a5c\u0a4d\u0a39", "DDHA and nukta: ICU's RRA, virama, HA"),
+    ("guru", "DZaM", "\u0a5c\u0a4d\u0a39\u0a02", "the anusvara after a pair is bindi, even after its HA"),
+    ("guru", "kOYYYYYYYYYYdaM", "\u0a15\u0a70\u0a02",
+     "0xF0 0xBF writes tippi; the anusvara after it is bindi, whatever its DDA would call for"),
 ]
 
 # (script, bytes in, expected bytes, what); utf8_to_roman when the script is
@@ -224,6 +228,8 @@ class Model(InProcess):
 class Programs:
     def __init__(self, utf8_to_roman, roman_to_utf8):
         self.utf8_to_roman, self.roman_to_utf8 = utf8_to_roman, roman_to_utf8
+        # A direction whose program is not given is not checked.
+        self.checks_roman, self.checks_utf8 = bool(utf8_to_roman), bool(roman_to_utf8)
 
     @staticmethod
     def run(argv, data):
@@ -247,7 +253,7 @@ def main():
     p.add_argument("--roman-to-utf8")
     p.add_argument("--model", action="store_true", help="check table_model.py (the tables alone) instead")
     args = p.parse_args()
-    if args.utf8_to_roman and args.roman_to_utf8:
+    if args.utf8_to_roman or args.roman_to_utf8:
         conv = Programs(args.utf8_to_roman, args.roman_to_utf8)
     else:
         if I.find_uconv() is None:
@@ -258,8 +264,12 @@ def main():
         conv = (Model if args.model else InProcess)(args.iscii_to_roman, args.roman_to_iscii)
 
     faults = []
+    checked = [0]
+    to_roman_checked = getattr(conv, "checks_roman", True)
+    to_utf8_checked = getattr(conv, "checks_utf8", True)
 
     def expect(what, got, want):
+        checked[0] += 1
         if got != want:
             faults.append(f"{what}: got {got.decode('utf-8', 'backslashreplace')!r}, "
                           f"want {want.decode('utf-8', 'backslashreplace')!r}")
@@ -267,26 +277,31 @@ def main():
     for iso, utf8, roman, back, note in ROUND:
         script = I.script_named(iso)
         u, r, b = utf8.encode(), roman.encode(), back.encode()
-        expect(f"{iso} {note}: utf8_to_roman {I.cps(utf8)}", conv.to_roman(u), r)
-        # Canonically equivalent: the same Roman. (NFD of the blocks only:
-        # what lies outside them is copied as it is.)
-        d = re.sub("[\u0900-\u0d7f]+", lambda m: unicodedata.normalize("NFD", m.group(0)), utf8)
-        if d != utf8:
-            expect(f"{iso} {note}: utf8_to_roman NFD {I.cps(d)}", conv.to_roman(d.encode()), r)
-        expect(f"{iso} {note}: roman_to_utf8 {roman!r}", conv.to_utf8(r, script), b)
+        if to_roman_checked:
+            expect(f"{iso} {note}: utf8_to_roman {I.cps(utf8)}", conv.to_roman(u), r)
+            # Canonically equivalent: the same Roman. (NFD of the blocks only:
+            # what lies outside them is copied as it is.)
+            d = re.sub("[\u0900-\u0d7f]+", lambda m: unicodedata.normalize("NFD", m.group(0)), utf8)
+            if d != utf8:
+                expect(f"{iso} {note}: utf8_to_roman NFD {I.cps(d)}", conv.to_roman(d.encode()), r)
+        if to_utf8_checked:
+            expect(f"{iso} {note}: roman_to_utf8 {roman!r}", conv.to_utf8(r, script), b)
     for iso, roman, utf8, note in TO_UTF8:
-        expect(f"{iso} {note}: roman_to_utf8 {roman!r}", conv.to_utf8(roman.encode(), I.script_named(iso)),
-               utf8.encode())
+        if to_utf8_checked:
+            expect(f"{iso} {note}: roman_to_utf8 {roman!r}",
+                   conv.to_utf8(roman.encode(), I.script_named(iso)), utf8.encode())
     for iso, data, want, note in BYTES:
-        if iso is None:
+        if iso is None and to_roman_checked:
             expect(f"{note}: utf8_to_roman {data!r}", conv.to_roman(data), want)
-        else:
+        elif iso is not None and to_utf8_checked:
             expect(f"{iso} {note}: roman_to_utf8 {data!r}", conv.to_utf8(data, I.script_named(iso)), want)
     for f in faults:
         print("FAIL: " + f)
     total = len(ROUND) + len(TO_UTF8) + len(BYTES)
-    print(f"{total - len(faults)} of {total} cases as expected ({len(ROUND)} both ways, {len(TO_UTF8)} Roman, "
-          f"{len(BYTES)} bytes)")
+    directions = " and ".join(d for d, on in (("utf8_to_roman", to_roman_checked),
+                                              ("roman_to_utf8", to_utf8_checked)) if on)
+    print(f"{checked[0] - len(faults)} of {checked[0]} checks as expected, {directions}, over {total} cases "
+          f"({len(ROUND)} both ways, {len(TO_UTF8)} Roman, {len(BYTES)} bytes)")
     return 1 if faults else 0
 
 

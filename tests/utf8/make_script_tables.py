@@ -49,7 +49,7 @@ def model_write(t, si, data):
             continue
         if b >= 0xA1 and i + 1 < len(data) and (si, b, data[i + 1]) in t.pairs:
             out.append(t.pairs[(si, b, data[i + 1])].text)
-            prev, prev_second, second, i = data[i + 1], False, False, i + 2
+            prev, prev_second, second, i = None, False, False, i + 2  # after a pair: bindi
             continue
         if b < 0xA1:
             out.append(chr(b))
@@ -144,6 +144,9 @@ def check_writing(t, rng, per_script, roman_to_iscii):
             romans.append("".join(rng.choice(letters) + rng.choice(["", "", "a", "Z", "Y", "V"])
                                   for _ in range(rng.randint(1, 5))).encode())
         seqs += [x for x in I.program_lines(roman_to_iscii, romans) if b"%" not in x]
+        # Every pair after a consonant and before the anusvara, whose form
+        # (Gurmukhi) the code before decides.
+        seqs += [bytes([0xB3, a, b, 0xA2]) for (i, a, b) in t.pairs if i == si]
         seqs = [x for x in seqs if not (x and x[-1] == I.INV)]
         for seq, items in zip(seqs, I.decode_lines(seqs, s.version)):
             if I.failed(items) or I.INV in seq:
@@ -423,8 +426,8 @@ inline constexpr pair_writing from_iscii_pairs[] = {{
 //   nukta);
 // - the anusvara 0xA2 is tippi U+0A70 right after a code in
 //   gurmukhi_tippi_after, unless that code is the second C of an addak pair;
-//   elsewhere bindi U+0A02 (the code before counts even when a pair ended
-//   with it: after C 0xE9 the anusvara is bindi).
+//   elsewhere bindi U+0A02, also right after a pair (after C 0xE9, and
+//   after 0xF0 0xBF, which writes tippi itself, as ICU has it).
 inline constexpr char32_t gurmukhi_addak = 0x0A71;
 inline constexpr char32_t gurmukhi_tippi = 0x0A70;
 inline constexpr char32_t gurmukhi_bindi = 0x0A02;

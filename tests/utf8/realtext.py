@@ -21,7 +21,9 @@ the reference differ, or that does not come back for no listed reason, is a
 fault.
 
 By default it tests the real programs (--utf8-to-roman, --roman-to-utf8);
-with --reference-mode the programs are the reference itself, run as programs
+given one of them alone, the other direction is the reference (run as a
+program, as below), so that the program's own direction and the round trip
+through it are checked; with --reference-mode the programs are the reference itself, run as programs
 (reference.py to-roman / to-utf8), which exercises the harness, the
 by-design classifier and the reference, and gives the counts the real
 programs must match.
@@ -302,8 +304,8 @@ class Checker:
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--utf8-to-roman", default=I.default_program("utf8_to_roman"))
-    p.add_argument("--roman-to-utf8", default=I.default_program("roman_to_utf8"))
+    p.add_argument("--utf8-to-roman", help="default: build/bin/utf8_to_roman, unless --roman-to-utf8 alone is given")
+    p.add_argument("--roman-to-utf8", help="default: build/bin/roman_to_utf8, unless --utf8-to-roman alone is given")
     p.add_argument("--iscii-to-roman", default=I.default_program("iscii_to_roman"))
     p.add_argument("--roman-to-iscii", default=I.default_program("roman_to_iscii"))
     p.add_argument("--by-design", required=True,
@@ -326,23 +328,29 @@ def main():
         print("SKIP: uconv (package icu-devtools) is missing")
         return SKIP
     ref = R.Reference(args.iscii_to_roman, args.roman_to_iscii)
-    if args.reference_mode or args.model_mode:
+    programs_given = not (args.reference_mode or args.model_mode)
+    if programs_given and not args.utf8_to_roman and not args.roman_to_utf8:
+        args.utf8_to_roman = I.default_program("utf8_to_roman")
+        args.roman_to_utf8 = I.default_program("roman_to_utf8")
+    if not programs_given or not args.utf8_to_roman or not args.roman_to_utf8:
         # The reference (or the table model) as a program, given the tables
         # derived here once.
         tables = tempfile.NamedTemporaryFile(prefix="utf8-tables-", suffix=".pickle")
         pickle.dump(ref.t, tables)
         tables.flush()
-        name = "reference.py" if args.reference_mode else "table_model.py"
+        name = "table_model.py" if args.model_mode else "reference.py"
         ref_cmd = [sys.executable, os.path.join(HERE, name), "--iscii-to-roman", args.iscii_to_roman,
                    "--roman-to-iscii", args.roman_to_iscii, "--tables", tables.name]
         to_roman = Program(ref_cmd[:2] + ["to-roman"] + ref_cmd[2:])
         to_utf8_cmd = ref_cmd[:2] + ["to-utf8"] + ref_cmd[2:]
-    else:
+    if programs_given:
         for prog in (args.utf8_to_roman, args.roman_to_utf8):
-            if not os.access(prog, os.X_OK):
+            if prog and not os.access(prog, os.X_OK):
                 sys.exit(f"FAIL: no program {prog} (use --reference-mode to test the reference itself)")
-        to_roman = Program([args.utf8_to_roman])
-        to_utf8_cmd = [args.roman_to_utf8]
+        if args.utf8_to_roman:
+            to_roman = Program([args.utf8_to_roman])
+        if args.roman_to_utf8:
+            to_utf8_cmd = [args.roman_to_utf8]
     programs = {}
 
     def to_utf8(script):
@@ -353,7 +361,10 @@ def main():
     wanted = [s for s in args.scripts.split(",") if s]
     checker = Checker(ref, to_roman, to_utf8, args.show, args.by_design, args.examples)
     mode = "reference (the programs are reference.py)" if args.reference_mode else \
-        "model (the programs are table_model.py)" if args.model_mode else "programs"
+        "model (the programs are table_model.py)" if args.model_mode else \
+        "programs" if args.utf8_to_roman and args.roman_to_utf8 else \
+        "roman_to_utf8 (utf8_to_roman: the reference)" if args.roman_to_utf8 else \
+        "utf8_to_roman (roman_to_utf8: the reference)"
     print(f"mode: {mode}; "
           f"{I.uconv_version() and 'ICU ' + I.uconv_version()}; sample: {args.sample or 'all lines'}")
     tested = missing = 0

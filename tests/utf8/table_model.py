@@ -141,7 +141,9 @@ class TableModel:
                 continue
             if b >= 0xA1 and i + 1 < len(data) and (si, b, data[i + 1]) in self.t.pairs:
                 out.append(self.t.pairs[(si, b, data[i + 1])].text)
-                prev, prev_second, second, i = data[i + 1], False, False, i + 2
+                # After a pair the anusvara is bindi (ICU: also after 0xF0
+                # 0xBF, whose DDA alone would call for tippi).
+                prev, prev_second, second, i = None, False, False, i + 2
                 continue
             if b < 0xA1:
                 out.append(chr(b))

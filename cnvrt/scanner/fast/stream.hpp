@@ -159,7 +159,10 @@ struct stream_accelerator {
     // up to it when the first half is done. The cut is looked for only once
     // the pass has gone min_split bytes on one lane, so that the search
     // costs no more than the bytes already taken, however soon passes end.
-    void two_lanes(lane &l, std::ptrdiff_t length) const {
+    // Inlined into take() whatever the number of scanners of the program, so
+    // that the lanes stay in registers: out of line, every store of output
+    // (through a char pointer, which may alias them) reloads them.
+    [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length) const {
         const char *const begin = l.cp;
         if (length < 2 * min_split) {
             step_through(l, begin, length);

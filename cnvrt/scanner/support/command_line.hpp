@@ -6,21 +6,40 @@
 //   --help     the usage on standard output, exit status 0
 //   --version  the program's name and the project's version, exit status 0
 //
+// and the options a program declares of its own, each with a value, given as
+// "--name VALUE" or "--name=VALUE" (the argument after "--name" is its value,
+// whatever it begins with; a later one overrides an earlier one).
+//
 // Any other option: "<program>: unknown option '<opt>'" and
 // "Try '<program> --help'." on standard error, exit status 2, nothing read.
+// An option of the program's own without its value, or with a value that it
+// refuses, ends the program the same way, with the reason in the first line.
 // When the usage or the version cannot be written, the program says so on
 // standard error and ends with status 2.
 #pragma once
 
+#include <span>
+#include <string>
 #include <vector>
 
 namespace cnvrt::command_line {
+
+// An option of a program's own, with a value.
+struct option {
+    const char *name;  // without the dashes: "script" is given as --script
+    const char *value; // the value's name in the usage: "NAME"
+    const char *help;  // for the usage: lines without a newline at the end
+    // Takes the value; the empty string when it is good, else what is wrong
+    // with it (the program's name goes in front).
+    std::string (*take)(const char *value);
+};
 
 // What the usage says of one program.
 struct about {
     const char *name;
     const char *what;    // what the program reads and writes, a few lines
     const char *see_too; // the manual pages to read beside its own
+    std::span<const option> options = {};
 };
 
 // Each program defines its own.

@@ -1,0 +1,36 @@
+// roman_to_utf8: the Roman rules of roman_to_iscii, as they are, in a stage
+// of their own, feeding the writing rules of one script (cnvrt/utf8), which
+// the yy scanner runs into the program's standard output.
+//
+//   input -> ASCII segments -> Roman rules (stage) -> ISCII -> writing rules
+//                                                              (yy) -> UTF-8
+//
+// Bytes that are not ASCII never go through the Roman rules, which would
+// copy them among ISCII codes that the writing rules could not tell them
+// from. The input is cut in front of each run of such bytes: the Roman
+// stage's input ends there (a pending consonant gets its halant, as before
+// any byte that is not a letter), the writing scanner's input ends after
+// it, the run is copied to the output as it is, and both scanners go on
+// with what follows (the writing rules keep nothing across: a Gurmukhi
+// anusvara after a copied character is bindi, as after any code that is not
+// a letter).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace cnvrt::roman_to_utf8 {
+
+// Where the bytes come from: as the engine's input source (0 at the end, or
+// scanner::input_paused when a read would wait).
+using input_source = std::size_t (*)(char *buf, std::size_t max);
+
+// Converts everything `source` delivers into UTF-8 text of script `script`
+// (an index of utf8::scripts), written to `out` through the program's
+// output block. Starts afresh: nothing of an earlier call is kept. Returns
+// true at the end of the input; false when the source paused for good
+// (scanner::stages_stopping, a read of standard input failed), after the
+// tokens held whole are written.
+bool convert(int script, input_source source, FILE *out);
+
+} // namespace cnvrt::roman_to_utf8

@@ -1,0 +1,164 @@
+// roman_to_utf8 in process: its output is the reference model's on
+// generated Roman text with UTF-8 and invalid bytes among it, in every
+// script; the pieces the input comes in (a byte at a time, odd sizes, a
+// 3-byte character cut by the 8192-byte read) and pauses between reads
+// change nothing; the plain engine gives what the accelerators give; and
+// what the Roman and the writing rules hold at the edge of a copied run is
+// settled as the model settles it.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "bytes.hpp"
+#include "cnvrt/utf8/script_tables.hpp"
+#include "in_process.hpp"
+#include "model.hpp"
+#include "text.hpp"
+
+using cnvrt::test::hex;
+using roman_to_utf8_in_process::convert;
+using roman_to_utf8_in_process::feed;
+
+namespace {
+
+constexpr int scripts = cnvrt::utf8::script_count;
+constexpr int devanagari = 0, gurmukhi = 2;
+
+// Copied as they are: valid UTF-8 of one to four bytes, runs of them, and
+// bytes that are not UTF-8 (a stray continuation byte, a truncated
+// sequence, an overlong form, a surrogate, bytes never in UTF-8).
+const std::vector<std::string> copied = {
+    "\xE0\xA5\xA4",             // danda
+    "\xC3\xA9",                 // e acute
+    "\xF0\x9F\x98\x80",         // an emoji
+    "\xE2\x80\x8D",             // ZWJ
+    "\xE0\xA4\x95\xE0\xA4\xBE", // Devanagari KA and AA already in the text
+    "\x80",
+    "\xE0\xA4",
+    "\xC0\xAF",
+    "\xED\xA0\x80",
+    "\xFF\xFE",
+};
+
+// Roman text of the tests' generator with copied bytes among its units.
+std::string mixed_text(cnvrt::test::choices &c, std::size_t size) {
+    cnvrt::test::roman_text gen(c, {.longest_mark_run = 6, .longest_at_word = 8});
+    std::string s;
+    while (s.size() < size) {
+        if (c.chance(15))
+            s += copied[c.pick(static_cast<unsigned>(copied.size()))];
+        else
+            gen.unit(s);
+    }
+    return s;
+}
+
+std::string model(int script, const std::string &input) {
+    const auto want = roman_to_utf8_model::convert(script, input);
+    return want ? *want : convert(script, input); // undecided: compare with itself
+}
+
+} // namespace
+
+// The model, on many texts of every script; every kind of unit meets every
+// kind of copied run.
+TEST(conversion, as_the_model_in_every_script) {
+    for (int script = 0; script < scripts; ++script) {
+        SCOPED_TRACE(cnvrt::utf8::scripts[script].name);
+        cnvrt::test::random_choices c(100 + static_cast<unsigned>(script));
+        for (int i = 0; i < 300; ++i) {
+            const std::string text = mixed_text(c, 1 + c.pick(200));
+            ASSERT_EQ(hex(convert(script, text)), hex(model(script, text))) << hex(text);
+        }
+    }
+}
+
+// The cases where the two scanners meet a copied run, each with what the
+// model writes and the program must write.
+TEST(conversion, at_the_edges_of_a_copied_run) {
+    struct edge {
+        int script;
+        std::string roman, utf8;
+        const char *what;
+    };
+    const edge cases[] = {
+        {devanagari, "k", "\u0915\u094d", "a consonant pending at the end: its halant"},
+        {devanagari, "k\xE0\xA5\xA4", "\u0915\u094d\u0964",
+         "pending before a copied run: halant first"},
+        {devanagari, "kZ\xFF", "\u0915\u093c\u094d\xFF", "nukta, then the halant, then the byte"},
+        {devanagari, "ka\xC3\xA9i", "\u0915\xC3\xA9\u0907", "a vowel after a run is independent"},
+        {devanagari, "k@ab\xC3\xA9", "\u0915\u094dab\xC3\xA9", "an '@' word ended by a run"},
+        {devanagari, "aV\xC3\xA9V", "\u0903\xC3\xA9V", "a mark run ended by a run"},
+        {devanagari, "n\xC3\xA9Z", "\u0928\u094d\xC3\xA9Z", "a nukta after a run is copied"},
+        {gurmukhi, "kaM", "\u0a15\u0a70", "tippi after a consonant"},
+        {gurmukhi, "ka\xC3\xA9M", "\u0a15\xC3\xA9\u0a02",
+         "bindi after a copied run, whatever came before it"},
+        {gurmukhi, "ka\xC3\xA9\xC3\xA9M", "\u0a15\xC3\xA9\xC3\xA9\u0a02",
+         "the same after two runs"},
+        {gurmukhi, "k\xC3\xA9ka", "\u0a15\u0a4d\xC3\xA9\u0a15", "no addak across a run"},
+        {gurmukhi, "kka\xC3\xA9", "\u0a71\u0a15\xC3\xA9", "addak before a run"},
+        {gurmukhi, "dZa\xC3\xA9M", "\u0a5c\xC3\xA9\u0a02", "a pair before a run, bindi after"},
+        {gurmukhi, "ddZaM", "\u0a71\u0a5c\u0a02", "addak and a pair, then bindi (after the nukta)"},
+        {gurmukhi, "kOYYYYYYYYYYdaM", "\u0a15\u0a70\u0a02",
+         "0xF0 0xBF is tippi; the anusvara after it is bindi, whatever its DDA alone would call "
+         "for"},
+        {gurmukhi, "kkaM", "\u0a71\u0a15\u0a02", "bindi after the consonant of an addak"},
+    };
+    for (const edge &e : cases) {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(hex(model(e.script, e.roman)), hex(e.utf8)) << "the model";
+        EXPECT_EQ(hex(convert(e.script, e.roman)), hex(e.utf8)) << "the program";
+    }
+}
+
+// A byte at a time, in odd pieces, in pieces of the read's size and one
+// more, with pauses between the reads: the same bytes as read whole.
+TEST(conversion, pieces_and_pauses_change_nothing) {
+    cnvrt::test::random_choices c(7);
+    for (int i = 0; i < 60; ++i) {
+        const int script = static_cast<int>(c.pick(scripts));
+        const std::string text = mixed_text(c, 1 + c.pick(i < 50 ? 300 : 40000));
+        const std::string want = convert(script, text);
+        for (const std::size_t piece : {1, 2, 3, 5, 7, 8191, 8192, 8193})
+            for (const std::size_t pause : {0, 1, 3}) {
+                if (piece < 8 && text.size() > 2000) continue;
+                ASSERT_EQ(hex(convert(script, text, feed{piece, pause})), hex(want))
+                    << "piece " << piece << " pause " << pause << ": " << hex(text);
+            }
+    }
+}
+
+// A character of two, three or four bytes, or a consonant, halant and
+// consonant, at every place around the end of the first read (8192 bytes),
+// after text that ends in each start condition.
+TEST(conversion, cut_by_the_first_read) {
+    const std::string around[] = {"\xC3\xA9", "\xE0\xA5\xA4", "\xF0\x9F\x98\x80",
+                                  "kka",      "ddZaM",        "@abc"};
+    const std::string before[] = {"ka ", "k", "kaM", "a"};
+    for (int script : {devanagari, gurmukhi})
+        for (const std::string &tail : before)
+            for (const std::string &unit : around)
+                for (std::size_t at = 8186; at <= 8194; ++at) {
+                    std::string text(at, ' ');
+                    text.replace(at - tail.size(), tail.size(), tail);
+                    text += unit + "M kaM\n";
+                    ASSERT_EQ(hex(convert(script, text)), hex(model(script, text)))
+                        << "at " << at << ": " << hex(tail + unit);
+                }
+}
+
+// The plain engine alone (no accelerator in either scanner) writes what
+// the accelerated scanners write.
+TEST(conversion, plain_engine_as_the_accelerators) {
+    cnvrt::test::random_choices c(11);
+    for (int i = 0; i < 100; ++i) {
+        const int script = static_cast<int>(c.pick(scripts));
+        const std::string text = mixed_text(c, 1 + c.pick(3000));
+        const std::string fast = convert(script, text);
+        setenv("CNVRT_ACCELERATOR", "none", 1);
+        const std::string plain = convert(script, text);
+        unsetenv("CNVRT_ACCELERATOR");
+        ASSERT_EQ(hex(plain), hex(fast)) << hex(text);
+    }
+}
