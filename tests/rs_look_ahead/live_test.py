@@ -287,9 +287,9 @@ def run_case(case, folder):
     env = " ".join(f"{k}={quote(v)}" for k, v in case.get("env", {}).items())
     command = " ".join(quote(a) for a in [PROGRAM, "--live", *case.get("args", [])])
     stdout = {"file": "> out", "terminal": "", "full": "> /dev/full"}[case.get("stdout", "file")]
-    # The program's own pid goes into a file: exec keeps it.
-    # What the shell says of a program that a signal ended goes to a file
-    # of its own, off the screen.
+    # The program's pid goes into a file (exec keeps it), and what the shell
+    # says of a program that a signal ended goes to a file of its own, off
+    # the screen.
     script = (f"cd {quote(d)} && exec 2> shell_err && stty -a > before && "
               f"sh -c 'echo $$ > pid; exec env \"$@\" 2> err' sh {env} {command} {stdout}; "
               "echo $? > status.new; stty -a > after; mv status.new status; exec sleep 600")
@@ -335,6 +335,9 @@ def run_case(case, folder):
             time.sleep(value)
 
     status_file = os.path.join(d, "status")
+    if failures:  # no use waiting for an end that the steps left untyped
+        subprocess.run(["kill", "-KILL", str(pid)])
+        return failures
     if not wait_for(lambda: os.path.exists(status_file)):
         fail(f"the program did not end; the screen shows {screen(window)!r}")
         subprocess.run(["kill", "-KILL", str(pid)])
@@ -354,6 +357,83 @@ def run_case(case, folder):
     after = open(os.path.join(d, "after")).read()
     if before != after:
         fail(f"the terminal's mode is not put back:\nbefore: {before}\nafter: {after}")
+    tmux("kill-window", "-t", window)
+    return failures
+
+
+def suspend_case(folder):
+    """Ctrl-Z, and SIGTSTP sent by kill, in a shell with job control: while
+    the program is stopped the terminal has its mode as before; when it goes
+    on (fg) the line is drawn again, and typing goes on from where it was."""
+    name = "suspend_and_go_on"
+    d = os.path.join(folder, name)
+    os.mkdir(d)
+    window = f"live:{name}"
+    tmux("new-window", "-d", "-t", "live", "-n", name,
+         "env PS1='$ ' ENV= sh -i")
+    failures = []
+
+    def fail(message):
+        failures.append(f"{name}: {message}")
+
+    def last_row():
+        rows = screen(window)
+        return rows[-1] if rows else ""
+
+    def command(line):
+        tmux("send-keys", "-t", window, "-l", line)
+        tmux("send-keys", "-t", window, "Enter")
+
+    def written(path):
+        return wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0)
+
+    steps = [
+        ("command", f"cd {quote(d)} && stty -a > before && echo ready"), ("last", "$"),
+        ("command", f"{quote(PROGRAM)} --live > out"), ("last", HELP),
+        ("type", "ka"), ("last", "कअ"),
+        ("key", "C-z"), ("last", "$"),
+        ("command", "stty -a > stopped"), ("file", "stopped"),
+        ("command", "fg"), ("last", "कअ"),
+        # the 'a' before the stop pairs with the vowel after it
+        ("type", "i"), ("last", "कइ"),
+        ("signal", "TSTP"), ("last", "$"),
+        ("command", "stty -a > stopped_by_kill"), ("file", "stopped_by_kill"),
+        ("command", "fg"), ("last", "कइ"),
+        ("type", "l"), ("last", "कइल"),
+        ("key", "Enter"), ("key", "C-d"), ("last", "$"),
+        ("command", "echo $? > status.new; stty -a > after; mv status.new status"),
+        ("file", "status"),
+    ]
+    shell_pid = tmux("display-message", "-p", "-t", window, "#{pane_pid}").strip()
+    for kind, value in steps:
+        if kind == "command":
+            command(value)
+        elif kind == "type":
+            for ch in value:
+                tmux("send-keys", "-t", window, "-l", ch)
+        elif kind == "key":
+            tmux("send-keys", "-t", window, value)
+        elif kind == "signal":
+            children = open(f"/proc/{shell_pid}/task/{shell_pid}/children").read().split()
+            subprocess.run(["kill", f"-{value}", *children], check=True)
+        elif kind == "last":
+            if not wait_for(lambda: last_row() == value):
+                fail(f"the last row is {last_row()!r}, not {value!r}; the screen:\n"
+                     + "\n".join(screen(window)))
+                break
+        elif kind == "file":
+            if not written(os.path.join(d, value)):
+                fail(f"the shell wrote no {value}; the screen:\n" + "\n".join(screen(window)))
+                break
+    if not failures:
+        before = open(os.path.join(d, "before")).read()
+        for after in ("stopped", "stopped_by_kill", "after"):
+            if open(os.path.join(d, after)).read() != before:
+                fail(f"the terminal's mode is not as before in {after}")
+        if open(os.path.join(d, "status")).read() != "0\n":
+            fail("exit status " + open(os.path.join(d, "status")).read())
+        if open(os.path.join(d, "out"), "rb").read() != "कइल\n".encode():
+            fail(f"standard output {open(os.path.join(d, 'out'), 'rb').read()!r}")
     tmux("kill-window", "-t", window)
     return failures
 
@@ -399,6 +479,8 @@ def main():
         for case in CASES:
             failures += run_case(case, folder)
             print(f"ran {case['name']}")
+        failures += suspend_case(folder)
+        print("ran suspend_and_go_on")
     finally:
         tmux("kill-server", check=False)
         shutil.rmtree(folder, ignore_errors=True)
