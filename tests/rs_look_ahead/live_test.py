@@ -10,9 +10,13 @@ timeout); at the end the status, the output, the error and the terminal's
 mode (the same `stty -a` as before) are checked. A few command lines that
 are refused are run without a terminal.
 
-usage: live_test.py RS_LOOK_AHEAD READ_FAULTS_LIBRARY
+The README's example of live typing is one of the cases: its keys are typed
+and its rows must show.
+
+usage: live_test.py RS_LOOK_AHEAD READ_FAULTS_LIBRARY README
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +25,7 @@ import time
 
 PROGRAM = os.path.abspath(sys.argv[1])
 READ_FAULTS = os.path.abspath(sys.argv[2])
+README = sys.argv[3]
 WAIT = 15.0  # seconds for the screen to come right: the sanitizer builds are slow
 WIDTH, HEIGHT = 80, 24
 SOCKET = f"cnvrt-live-{os.getpid()}"
@@ -251,6 +256,25 @@ CASES = [
 ]
 
 
+def readme_case():
+    """The keys and rows of the README's example: the text block after the
+    comment that names this test; each row is the keys typed so far, two
+    blanks or more, and the line shown."""
+    lines = open(README, encoding="utf-8").read().split("\n")
+    at = next(i for i, line in enumerate(lines)
+              if line.startswith("<!-- not run: tests/rs_look_ahead/live_test.py"))
+    start = lines.index("```text", at) + 1
+    steps, typed, shown = [], "", ""
+    for row in lines[start:lines.index("```", start)]:
+        keys, shown = re.split(r"  +", row)
+        if not keys.startswith(typed):
+            raise ValueError(f"README: the keys {keys!r} do not follow {typed!r}")
+        steps += [("type", keys[len(typed):]), [HELP, shown]]
+        typed = keys
+    steps += [("key", "Enter"), ("key", "C-d"), [HELP, shown]]
+    return {"name": "readme_example", "steps": steps, "status": 0, "out": shown + "\n"}
+
+
 def tmux(*args, check=True):
     r = subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], env=ENV,
                        capture_output=True, text=True)
@@ -476,7 +500,7 @@ def main():
         tmux("new-session", "-d", "-s", "live", "-x", str(WIDTH), "-y", str(HEIGHT))
         # New windows take this size: no client ever attaches.
         tmux("set-option", "-g", "default-size", f"{WIDTH}x{HEIGHT}")
-        for case in CASES:
+        for case in CASES + [readme_case()]:
             failures += run_case(case, folder)
             print(f"ran {case['name']}")
         failures += suspend_case(folder)
