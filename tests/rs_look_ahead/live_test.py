@@ -45,7 +45,8 @@ HELP = help_row()
 # Steps: ("type", text) types the text as it is, a key at a time;
 # ("key", name) presses a key by tmux's name (BSpace, Enter, C-d, Left,
 # ...); ("signal", name) sends the signal to the program; ("pause", s)
-# waits, for a key whose meaning depends on what follows it in time. Each
+# waits, for a key whose meaning depends on what follows it in time;
+# ("file", name) waits for the script to make that file. Each
 # step may be followed by the rows the screen must then show (blanks at
 # the end of a row and empty rows at the end of the screen left out).
 #
@@ -243,6 +244,19 @@ CASES = [
         "status": 2, "err": "write error: No space left on device\n",
     },
     {
+        # The reader of standard output is gone before the line is written:
+        # SIGPIPE ends the program, silently, as it ends any filter. The
+        # status is the reader's.
+        "name": "reader_gone",
+        "stdout": "closed_pipe",
+        "steps": [
+            ("file", "reader_gone"),
+            ("type", "naI"), [HELP, "नई"],
+            ("key", "Enter"), [HELP],
+        ],
+        "status": 0,
+    },
+    {
         # The read after the third key fails: the engine's message and exit
         # status, by way of exit(), after the line finished before it.
         "name": "read_error",
@@ -310,7 +324,8 @@ def run_case(case, folder):
     os.mkdir(d)
     env = " ".join(f"{k}={quote(v)}" for k, v in case.get("env", {}).items())
     command = " ".join(quote(a) for a in [PROGRAM, "--live", *case.get("args", [])])
-    stdout = {"file": "> out", "terminal": "", "full": "> /dev/full"}[case.get("stdout", "file")]
+    stdout = {"file": "> out", "terminal": "", "full": "> /dev/full",
+              "closed_pipe": "| { exec 0<&-; : > reader_gone; }"}[case.get("stdout", "file")]
     # The program's pid goes into a file (exec keeps it), and what the shell
     # says of a program that a signal ended goes to a file of its own, off
     # the screen.
@@ -357,6 +372,10 @@ def run_case(case, folder):
             subprocess.run(["kill", f"-{value}", str(pid)], check=True)
         elif kind == "pause":
             time.sleep(value)
+        elif kind == "file":
+            if not wait_for(lambda: os.path.exists(os.path.join(d, value))):
+                fail(f"no {value}")
+                break
 
     status_file = os.path.join(d, "status")
     if failures:  # no use waiting for an end that the steps left untyped
