@@ -107,8 +107,10 @@ void show(std::string_view bytes) {
 
 // ------------------------------------------------------------ signals
 
-// The signals whose default action ends the program without a core dump,
-// and SIGQUIT, which the keyboard no longer sends but kill can.
+// The signals whose default action ends the program, but for those of a
+// fault in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+// whose reports the sanitizers own. SIGQUIT and SIGINT come only from kill:
+// the keyboard's are bytes now.
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
                                   SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
@@ -124,6 +126,7 @@ void on_ending_signal(int sig) {
     raise(sig);
 }
 
+bool may_stop = true;                      // SIGTSTP was not ignored at the start
 volatile std::sig_atomic_t stop_asked = 0; // SIGTSTP from elsewhere
 volatile std::sig_atomic_t resumed = 0;    // SIGCONT
 volatile std::sig_atomic_t resized = 0;    // SIGWINCH
@@ -156,7 +159,12 @@ void install_handlers() {
         if (old.sa_handler == SIG_IGN) continue;
         install(sig, on_ending_signal, SA_RESETHAND | SA_NODEFER);
     }
-    install(SIGTSTP, on_stop, 0);
+    // Where SIGTSTP is ignored (a shell without job control would have no
+    // way to continue the program), Ctrl-Z does nothing.
+    struct sigaction old {};
+    sigaction(SIGTSTP, nullptr, &old);
+    may_stop = old.sa_handler != SIG_IGN;
+    if (may_stop) install(SIGTSTP, on_stop, 0);
     install(SIGCONT, on_continue, 0);
     install(SIGWINCH, on_resize, 0);
 }
@@ -170,8 +178,9 @@ int columns() {
     return 0;
 }
 
-// The columns that code point `cp` takes on a terminal: 0 for the marks
-// that join the letter before (the halant, the nukta, most vowel signs).
+// The columns that code point `cp` takes on a terminal, as the C library
+// has it: 0 for the marks written over or under the letter before (the
+// halant, the nukta, the anusvara, the vowel signs above and below it).
 int width_of(char32_t cp) {
     const int w = wcwidth(static_cast<wchar_t>(cp));
     return w < 0 ? 1 : w;
@@ -276,6 +285,7 @@ void finish_line(const settings &s, typed_line &line) {
 // the mode again, and the line drawn again, when it goes on. The mode is
 // read anew, since the shell may have changed it in between.
 void suspend(const settings &s, const typed_line &line) {
+    if (!may_stop) return;
     show(erase_row);
     put_back_mode();
     std::signal(SIGTSTP, SIG_DFL);

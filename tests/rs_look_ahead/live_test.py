@@ -379,11 +379,11 @@ def run_case(case, folder):
 
     status_file = os.path.join(d, "status")
     if failures:  # no use waiting for an end that the steps left untyped
-        subprocess.run(["kill", "-KILL", str(pid)])
+        subprocess.run(["kill", "-KILL", str(pid)], stderr=subprocess.DEVNULL)
         return failures
     if not wait_for(lambda: os.path.exists(status_file)):
         fail(f"the program did not end; the screen shows {screen(window)!r}")
-        subprocess.run(["kill", "-KILL", str(pid)])
+        subprocess.run(["kill", "-KILL", str(pid)], stderr=subprocess.DEVNULL)
         return failures
     status = int(open(status_file).read())
     if status != case["status"]:
