@@ -271,14 +271,13 @@ void finish_line(const settings &s, typed_line &line) {
     std::exit(0);
 }
 
-// Ctrl-C: the program ends as SIGINT ends it, so that a shell running it in
-// a loop or a script stops too; the line is not written.
+// Ctrl-C: the line is not written. The status is the one a shell gives a
+// program that Ctrl-C interrupted; the shell itself saw no SIGINT (the key is
+// a byte here), so it goes on with what follows either way.
 [[noreturn]] void interrupted() {
     show(erase_row);
     put_back_mode();
-    std::signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
-    _exit(130);
+    std::exit(130);
 }
 
 // Ctrl-Z or SIGTSTP: the terminal as it was while the program is stopped;

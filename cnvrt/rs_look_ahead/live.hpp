@@ -17,8 +17,9 @@
 //   Enter (0x0D or 0x0A)       ends the line
 //   Ctrl-U                     takes back the whole line
 //   Ctrl-D                     ends the line if it has keys, then the program
-//   Ctrl-C                     ends the program, the line unwritten (the
-//                              status of a process ended by SIGINT: 130)
+//   Ctrl-C                     ends the program, the line unwritten, with
+//                              exit status 130 (as a shell reports a
+//                              program that Ctrl-C interrupted)
 //   Ctrl-Z                     suspends the program, as in a shell
 //   escape sequences (arrows, function keys, Alt with a key), every other
 //   control byte and every byte above 0x7F: nothing
