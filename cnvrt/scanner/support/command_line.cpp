@@ -34,7 +34,8 @@ std::string option_lines(const about &program) {
     };
     std::vector<line> lines;
     for (const option &o : program.options)
-        lines.push_back({std::string("--") + o.name + " " + o.value, o.help});
+        lines.push_back(
+            {std::string("--") + o.name + (o.value ? std::string(" ") + o.value : ""), o.help});
     lines.push_back({"--help", "show this help and exit"});
     lines.push_back({"--version", "show the version and exit"});
     lines.push_back({"--", "end of the options: every argument after it is a FILE"});
@@ -74,13 +75,6 @@ std::string version(const about &program) {
                                        "Copyright (c) 2026 the cnvrt developers. MIT License.\n";
 }
 
-// A command line that cannot be followed: the reason, where to read more,
-// exit status 2, nothing read.
-[[noreturn]] void refuse(const about &program, const std::string &reason) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.name, reason.c_str(), program.name);
-    std::exit(2);
-}
-
 // The program's own option that `arg` ("--name" or "--name=value") gives,
 // and where its value begins in `arg` (null when it is the next argument).
 const option *own_option(const about &program, const char *arg, const char *&value) {
@@ -101,6 +95,13 @@ const option *own_option(const about &program, const char *arg, const char *&val
 
 } // namespace
 
+// A command line that cannot be followed: the reason, where to read more,
+// exit status 2, nothing read.
+void refuse(const about &program, const std::string &reason) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.name, reason.c_str(), program.name);
+    std::exit(2);
+}
+
 std::vector<const char *> operands(int argc, char **argv, const about &program) {
     std::vector<const char *> names;
     bool options = true;
@@ -116,7 +117,10 @@ std::vector<const char *> operands(int argc, char **argv, const about &program) 
         } else if (std::strcmp(arg, "--version") == 0) {
             say_and_exit(program, version(program));
         } else if (const option *o = arg[1] == '-' ? own_option(program, arg, value) : nullptr) {
-            if (value == nullptr) {
+            if (o->value == nullptr) {
+                if (value != nullptr)
+                    refuse(program, std::string("option '--") + o->name + "' takes no value");
+            } else if (value == nullptr) {
                 if (i + 1 == argc)
                     refuse(program, std::string("option '--") + o->name + "' needs a value (" +
                                         o->value + ")");
