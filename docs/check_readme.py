@@ -157,7 +157,7 @@ def main():
     failures = []
     bs = blocks(text)
 
-    for needed in ("iscii_to_roman", "roman_to_iscii", "rs_look_ahead"):
+    for needed in ("utf8_to_roman", "roman_to_utf8", "iscii_to_roman", "roman_to_iscii", "rs_look_ahead"):
         if needed not in text:
             failures.append(f"the README does not name {needed}")
     if not any(lang == "sh" and content.strip() == TEST_COMMAND for lang, content, _, _ in bs):
@@ -201,7 +201,7 @@ def main():
                     missing = sorted(ci - listed)
                     if missing:
                         failures.append("the set-up command does not install: " + " ".join(missing))
-                for part in ("apt-get update", "cmake --build build", "samples/sample.isc"):
+                for part in ("apt-get update", "cmake --build build", "samples/sample."):
                     if part not in command:
                         failures.append(f"the set-up command lacks {part!r}")
                 continue

@@ -14,7 +14,7 @@ that the tables carry. A difference it cannot explain stops the generator.
 
 --check FILE compares FILE with what the generator makes: exit 0 when equal,
 1 when not (with a diff), 77 when uconv is missing outside CI.
---markdown prints the per-script tables for docs/scripts.md.
+--markdown prints the per-script tables for the section "The nine scripts" of README.md.
 """
 
 import argparse
