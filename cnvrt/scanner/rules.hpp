@@ -13,7 +13,7 @@ namespace cnvrt::scanner {
 
 // Start conditions are numbers below this; a rule set declares how many it
 // uses.
-inline constexpr int max_conditions = 8;
+inline constexpr int max_conditions = 16;
 
 // A set of byte values 0x00..0xFF.
 struct byte_set {

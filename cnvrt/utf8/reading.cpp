@@ -27,11 +27,6 @@ using scanner::lit;
 using scanner::pattern;
 using scanner::rule;
 
-constexpr unsigned I = in(INITIAL);
-constexpr unsigned C = in(COPIED);
-constexpr unsigned IP = I | in(PARTNER); // all but COPIED
-constexpr unsigned ALL = IP | C;
-
 constexpr int halves = script_count * 2;
 constexpr unsigned lead_of(int half) {
     return 0xA4 + static_cast<unsigned>(half);
@@ -99,34 +94,85 @@ constexpr int tag_index(char32_t cp) {
     return -1;
 }
 
-// ---------------------------------------------------------------- kinds
+// ---------------------------------------------------------------- conditions
+//
+// After the first half of a pair that reads as one, the second half of the
+// same script is a tag, which the composing rules compose with it; a
+// second half anywhere else, also after a letter of another script (which
+// canonical equivalence never composes with it), reads as itself. The
+// composing rules see codes only, and the scripts share codes: so each
+// script with such pairs has a condition of its own, after one of its first
+// halves.
 
-// The characters that a copied second half composes with: after them the
-// reading rules keep the second half for the composing rules to compose.
-constexpr bool is_partner(char32_t cp) {
+constexpr bool is_first(char32_t cp) {
     for (const composition &c : read_compositions)
-        if (c.first == cp && read_of(c.second).how != reads::code) return true;
+        if (c.first == cp) return true;
     return false;
 }
-
-// A second half whose composed character is itself a partner (Kannada e
-// and uu make o, which the length mark makes oo).
-constexpr bool makes_partner(char32_t cp) {
+constexpr bool has_firsts(int script) {
     for (const composition &c : read_compositions)
-        if (c.second == cp && is_partner(c.composite)) return true;
+        if (half_of(c.first) / 2 == script) return true;
+    return false;
+}
+// The condition after a first half of each script; -1 where it has none.
+constexpr std::array<int, script_count> make_first_conditions() {
+    std::array<int, script_count> c{};
+    int next = COPIED + 1;
+    for (int s = 0; s < script_count; ++s)
+        c[static_cast<std::size_t>(s)] = has_firsts(s) ? next++ : -1;
+    return c;
+}
+constexpr std::array<int, script_count> first_condition = make_first_conditions();
+constexpr int condition_count = [] {
+    int n = COPIED + 1;
+    for (const int c : first_condition)
+        n += c >= 0;
+    return n;
+}();
+static_assert(condition_count <= scanner::max_conditions);
+
+constexpr unsigned I = in(INITIAL);
+constexpr unsigned C = in(COPIED);
+// After a first half of the script of half block `half`; 0 when it has none.
+constexpr unsigned after_first(int half) {
+    const int c = first_condition[static_cast<std::size_t>(half / 2)];
+    return c < 0 ? 0u : in(c);
+}
+constexpr unsigned F = [] {
+    unsigned f = 0;
+    for (int h = 0; h < script_count * 2; h += 2)
+        f |= after_first(h);
+    return f;
+}();
+constexpr unsigned IF = I | F; // all but COPIED
+constexpr unsigned ALL = IF | C;
+
+// ---------------------------------------------------------------- kinds
+
+// A second half whose composed character is itself a first half (Kannada e
+// and uu make o, which the length mark makes oo).
+constexpr bool makes_first(char32_t cp) {
+    for (const composition &c : read_compositions)
+        if (c.second == cp && is_first(c.composite)) return true;
+    return false;
+}
+constexpr bool is_virama(char32_t cp) {
+    for (const combining_class &c : combining_classes)
+        if (c.cp == cp) return c.ccc == 9;
     return false;
 }
 
 enum class kind {
-    code1,         // one code
-    code2,         // two codes
-    sign1,         // one code, a sign of the letter before
-    sign2,         // two codes, the first a sign
-    partner_code1, // one code, and a copied second half may compose with it
-    partner_sign1, // the same, a sign
-    tag_code,      // a second half with a code of its own: always a tag
-    tag_partner,   // the same, and what it composes to is a partner
-    tag_copied,    // a second half without a code: a tag after its partner
+    code1,       // one code
+    code2,       // two codes
+    sign1,       // one code, a sign of the letter before
+    sign2,       // two codes, the first a sign
+    first_code1, // one code, and a second half after it composes with it
+    first_sign1, // the same, a sign
+    virama,      // a sign1 that keeps a first half's condition (canonical order)
+    tag_code,    // a second half with a code of its own
+    tag_partner, // the same, and what it composes to is a first half
+    tag_copied,  // a second half without a code
     copied,
     addak,
 };
@@ -135,12 +181,13 @@ constexpr kind kind_of(char32_t cp) {
     const reading &r = read_of(cp);
     if (tag_index(cp) >= 0) {
         if (r.how != reads::code) return kind::tag_copied;
-        return makes_partner(cp) ? kind::tag_partner : kind::tag_code;
+        return makes_first(cp) ? kind::tag_partner : kind::tag_code;
     }
     if (r.how == reads::addak) return kind::addak;
     if (r.how != reads::code) return kind::copied;
     const bool sign = is_sign_code(r.bytes[0]);
-    if (is_partner(cp) && r.size == 1) return sign ? kind::partner_sign1 : kind::partner_code1;
+    if (is_first(cp) && r.size == 1) return sign ? kind::first_sign1 : kind::first_code1;
+    if (is_virama(cp) && r.size == 1 && sign && has_firsts(half_of(cp) / 2)) return kind::virama;
     if (r.size == 1) return sign ? kind::sign1 : kind::code1;
     return sign ? kind::sign2 : kind::code2;
 }
@@ -154,6 +201,14 @@ constexpr std::array<kind, script_count * block_size> make_kinds() {
 }
 constexpr std::array<kind, script_count *block_size> kinds = make_kinds();
 
+// Every first half reads as one code, which the composing rules take.
+constexpr bool firsts_read_as_one_code() {
+    for (const composition &c : read_compositions)
+        if (read_of(c.first).how != reads::code || read_of(c.first).size != 1) return false;
+    return true;
+}
+static_assert(firsts_read_as_one_code());
+
 constexpr byte_set last_bytes(int half, kind k) {
     byte_set s;
     for (unsigned t = 0x80; t <= 0xBF; ++t)
@@ -164,8 +219,9 @@ constexpr byte_set last_bytes(int half, kind k) {
 // or a second half (signs and nuktas).
 constexpr byte_set sign_bytes(int half) {
     return last_bytes(half, kind::sign1) | last_bytes(half, kind::sign2) |
-           last_bytes(half, kind::partner_sign1) | last_bytes(half, kind::tag_code) |
-           last_bytes(half, kind::tag_partner) | last_bytes(half, kind::tag_copied);
+           last_bytes(half, kind::first_sign1) | last_bytes(half, kind::virama) |
+           last_bytes(half, kind::tag_code) | last_bytes(half, kind::tag_partner) |
+           last_bytes(half, kind::tag_copied);
 }
 
 // ---------------------------------------------------------------- maps
@@ -233,11 +289,11 @@ constexpr emit_spec escape_of(char32_t cp) {
                 p(last_of(cp)));
 }
 
-// What a character reads as by itself, outside COPIED: its code, its tag,
-// or its escape.
-constexpr emit_spec reading_of(char32_t cp) {
+// What a character reads as by itself, outside COPIED: its code, or its
+// escape; a second half after a first half of its script, its tag.
+constexpr emit_spec reading_of(char32_t cp, bool after_its_first) {
     const reading &r = read_of(cp);
-    if (tag_index(cp) >= 0)
+    if (after_its_first && tag_index(cp) >= 0)
         return emit(static_cast<int>(tag_bytes[static_cast<std::size_t>(tag_index(cp))]));
     if (r.how == reads::code && r.size == 1) return emit(static_cast<int>(r.bytes[0]));
     if (r.how == reads::code)
@@ -298,25 +354,37 @@ template <class Add> constexpr void each_row(Add &&add) {
         const unsigned char lead = static_cast<unsigned char>(lead_of(h));
         const auto row = [&](unsigned conditions, kind k, const emit_spec &e) {
             const byte_set s = last_bytes(h, k);
-            if (!s.empty()) add(conditions, pattern{lit(E0), lit(lead), s}, e);
+            if (!s.empty() && conditions != 0) add(conditions, pattern{lit(E0), lit(lead), s}, e);
         };
+        // After a first half of this script, and everywhere else but COPIED.
+        const unsigned own = after_first(h);
+        const unsigned elsewhere = IF & ~own;
+        const int first_of_script = first_condition[static_cast<std::size_t>(h / 2)];
         const auto b0 = code(2, first_code_of[static_cast<std::size_t>(h)]);
         const auto b1 = code(2, second_code_of[static_cast<std::size_t>(h)]);
         const auto tag = code(2, tag_of_half[static_cast<std::size_t>(h)]);
-        row(IP | C, kind::code1, emit(b0, enter(INITIAL)));
-        row(IP | C, kind::code2, emit(b0, b1, enter(INITIAL)));
-        row(IP, kind::sign1, emit(b0, enter(INITIAL)));
-        row(IP, kind::sign2, emit(b0, b1, enter(INITIAL)));
-        row(IP | C, kind::partner_code1, emit(b0, enter(PARTNER)));
-        row(IP, kind::partner_sign1, emit(b0, enter(PARTNER)));
-        row(IP, kind::tag_code, emit(tag, enter(INITIAL)));
-        row(IP, kind::tag_partner, emit(tag, enter(PARTNER)));
-        row(in(PARTNER), kind::tag_copied, emit(tag, enter(INITIAL)));
-        row(I, kind::tag_copied, escape3(COPIED));
+        row(ALL, kind::code1, emit(b0, enter(INITIAL)));
+        row(ALL, kind::code2, emit(b0, b1, enter(INITIAL)));
+        row(IF, kind::sign1, emit(b0, enter(INITIAL)));
+        row(IF, kind::sign2, emit(b0, b1, enter(INITIAL)));
+        if (first_of_script >= 0) {
+            row(ALL, kind::first_code1, emit(b0, enter(first_of_script)));
+            row(IF, kind::first_sign1, emit(b0, enter(first_of_script)));
+            // A nukta after the virama goes before it (canonical order), and
+            // composes with the first half before both.
+            row(own, kind::virama, emit(b0, enter(first_of_script)));
+            row(elsewhere, kind::virama, emit(b0, enter(INITIAL)));
+            row(own, kind::tag_partner, emit(tag, enter(first_of_script)));
+        }
+        row(own, kind::tag_code, emit(tag, enter(INITIAL)));
+        row(elsewhere, kind::tag_code, emit(b0, enter(INITIAL)));
+        row(elsewhere, kind::tag_partner, emit(b0, enter(INITIAL)));
+        row(own, kind::tag_copied, emit(tag, enter(INITIAL)));
+        row(elsewhere, kind::tag_copied, escape3(COPIED));
         if (const byte_set s = sign_bytes(h); !s.empty())
             add(C, pattern{lit(E0), lit(lead), s}, escape3(COPIED));
-        row(IP | C, kind::copied, escape3(COPIED));
-        row(IP | C, kind::addak, escape3(COPIED)); // where it doubles nothing
+        row(ALL, kind::copied, escape3(COPIED));
+        row(ALL, kind::addak, escape3(COPIED)); // where it doubles nothing
     }
     // The addak before a consonant it doubles: that consonant and a halant,
     // then the consonant; before a precomposed nukta letter, its base so,
@@ -366,7 +434,9 @@ template <class Add> constexpr void each_row(Add &&add) {
             const pattern both{lit(E0), lit(lead_of(half_of(x.cp))), lit(last_of(x.cp)),
                                lit(E0), lit(lead_of(half_of(y.cp))), lit(last_of(y.cp))};
             add(C, both, then(escape_of(y.cp), escape_of(x.cp), COPIED));
-            add(IP, both, then(reading_of(y.cp), escape_of(x.cp), COPIED));
+            const unsigned own = after_first(half_of(x.cp));
+            if (own != 0) add(own, both, then(reading_of(y.cp, true), escape_of(x.cp), COPIED));
+            add(IF & ~own, both, then(reading_of(y.cp, false), escape_of(x.cp), COPIED));
         }
     }
     for (const combining_class &x : combining_classes)
@@ -428,7 +498,7 @@ constexpr std::array<rule, rule_count> make_rows() {
     return f.rows;
 }
 constexpr std::array<rule, rule_count> rows = make_rows();
-static_assert(scanner::well_formed(rows, 3));
+static_assert(scanner::well_formed(rows, condition_count));
 
 // ---------------------------------------------------------------- composing
 
@@ -511,7 +581,7 @@ static_assert(scanner::well_formed(composing_rows, 1));
 
 } // namespace
 
-const scanner::rule_set reading_rules{rows, 3, {}, {}};
+const scanner::rule_set reading_rules{rows, condition_count, {}, {}};
 const scanner::rule_set composing_rules{composing_rows, 1, {}, {}};
 
 } // namespace cnvrt::utf8

@@ -4,8 +4,9 @@
 //
 // reading: each character by its own: a character of the nine blocks as its
 // ISCII code (script_tables.hpp), with a tag byte for those that make one
-// character with the one before them (the second halves of the nukta
-// letters that ISCII has codes for, and of the two-part vowel signs); a
+// character with the one before them of the same script (the second halves
+// of the nukta letters that ISCII has codes for, and of the two-part vowel
+// signs); a
 // character that is copied, and every byte that is not UTF-8, as escapes
 // (escape.hpp); a sign right after a copied character copied with it; the
 // Gurmukhi addak before a consonant it doubles as that consonant and a
@@ -23,11 +24,10 @@
 namespace cnvrt::utf8 {
 
 // The start conditions of the reading rules: after a copied character
-// (COPIED) the signs are copied too; after a character that a second half
-// without a code of its own composes with (PARTNER), that second half is
-// kept for the composing rules.
+// (COPIED) the signs are copied too; and the conditions after the first half
+// of a pair of each script (reading.cpp), in which that script's second
+// halves are kept as tags for the composing rules.
 inline constexpr int COPIED = 1;
-inline constexpr int PARTNER = 2;
 
 extern const scanner::rule_set reading_rules;
 extern const scanner::rule_set composing_rules;

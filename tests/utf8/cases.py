@@ -44,6 +44,9 @@ ROUND = [
     ("deva", "\u0934", "lYYa", "\u0934", "LLLA"),
     ("deva", "\u0915\u094d\u093c", "kZ", "\u0915\u093c\u094d", "virama before nukta: read in canonical order"),
     ("deva", "\u0928\u094d\u093c", "nY", "\u0929\u094d", "NA, virama, nukta: canonical order, then NNNA"),
+    ("taml", "\u0ba8\u093c", "nZa", "\u0ba8\u093c",
+     "Tamil NA and a nukta (the Devanagari one: Tamil has none): two letters, not NNNA"),
+    ("mlym", "\u0d2f\u093c", "yZa", "\u0d2f\u093c", "Malayalam YA and the Devanagari nukta: not YYA"),
     ("deva", "क।", "ka।", "क।", "danda copied"),
     ("deva", "॥", "॥", "॥", "double danda copied"),
     ("deva", "१२", "१२", "१२", "digits copied"),
@@ -183,6 +186,8 @@ TO_UTF8 = [
 # (script, bytes in, expected bytes, what); utf8_to_roman when the script is
 # None, else roman_to_utf8 --script
 BYTES = [
+    (None, "\u09b8\u0a3c".encode(), b"sZa", "Bengali SA and the Gurmukhi nukta: not SHA, as in Gurmukhi"),
+    (None, "\u0928\u09bc".encode(), b"nZa", "Devanagari NA and the Bengali nukta: not NNNA"),
     (None, b"\x80", b"\x80", "a stray continuation byte"),
     (None, b"\xe0\xa4", b"\xe0\xa4", "a truncated sequence at the end of input"),
     (None, b"\xe0\xa4\x95\xe0", b"ka\xe0", "a letter, then a truncated sequence at the end"),
