@@ -13,7 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
   -DCNVRT_FUZZ=ON -DCNVRT_TESTS=OFF -DCNVRT_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 
-targets=(iscii_to_roman roman_to_iscii round_trip rs_rules rs_driver utf8_to_roman roman_to_utf8)
+targets=(iscii_to_roman roman_to_iscii round_trip rs_rules rs_driver utf8_to_roman roman_to_utf8 utf8_round_trip)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

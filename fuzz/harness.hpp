@@ -68,6 +68,7 @@ inline void scan(const scanner::rule_set &rules, std::string_view input, FILE *s
     if (in == nullptr) std::abort();
     yyin = in;
     yyout = sink;
+    output::out.deliver = &output::to_file;
     yylex();
     output::flush();
     output::bind(idle_sink());
@@ -149,6 +150,38 @@ inline void check_line_aligned(const scanner::rule_set &rules, std::string_view 
     if (joined != whole)
         fail("whole and line-aligned pieces differ",
              {{"input", input}, {"whole", whole}, {"pieces", joined}});
+}
+
+// Whether `s` is UTF-8: no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing above U+10FFFF.
+inline bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int more;
+        char32_t cp, least;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            more = 1, cp = b & 0x1F, least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2, cp = b & 0x0F, least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3, cp = b & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + static_cast<std::size_t>(k) >= s.size()) return false;
+            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (c & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
 }
 
 } // namespace cnvrt::fuzz

@@ -12,11 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/utf8/script_tables.hpp"
 #include "fuzz/harness.hpp"
 #include "tests/roman_to_utf8/in_process.hpp"
 #include "tests/roman_to_utf8/model.hpp"
 #include "tests/support/text.hpp"
+
+// The conversion sets the yy scanner's rules.
+const cnvrt::scanner::rule_set *yy_rules = nullptr;
 
 namespace {
 
@@ -38,38 +42,6 @@ std::string input_of(const std::uint8_t *data, std::size_t size) {
     return text;
 }
 
-// Whether `s` is UTF-8: no stray or missing continuation byte, no overlong
-// form, no surrogate, nothing above U+10FFFF.
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int more;
-        char32_t cp, least;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            more = 1, cp = b & 0x1F, least = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2, cp = b & 0x0F, least = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3, cp = b & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if (i + static_cast<std::size_t>(k) >= s.size()) return false;
-            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (c & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -78,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int script = size > 0 ? data[0] % utf8::script_count : 0;
     const std::string input = input_of(data, size);
     const std::string out = run::convert(script, input);
-    if (valid_utf8(input) && !valid_utf8(out))
+    if (fuzz::valid_utf8(input) && !fuzz::valid_utf8(out))
         fuzz::fail("valid UTF-8 in, not UTF-8 out", {{"input", input}, {"output", out}});
     if (const auto want = roman_to_utf8_model::convert(script, input))
         fuzz::check_model(input, out, *want);

@@ -12,9 +12,6 @@
 #include "cnvrt/scanner/stage.hpp"
 #include "cnvrt/utf8/writing.hpp"
 
-// The yy scanner runs the writing rules of the script asked for.
-const cnvrt::scanner::rule_set *yy_rules = nullptr;
-
 namespace cnvrt::roman_to_utf8 {
 namespace {
 
@@ -109,6 +106,7 @@ bool convert(int script, input_source source, FILE *out) {
     yy_rules = &utf8::writing_rules(script);
     yy_input = &roman_stage::take;
     yyout = out;
+    output::out.deliver = &output::to_file;
     for (;;) {
         const int scanned = yylex();
         // The writing scanner reads the Roman stage, never a stream: with no

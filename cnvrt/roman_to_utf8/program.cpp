@@ -7,6 +7,10 @@
 #include "cnvrt/scanner/support/command_line.hpp"
 #include "cnvrt/scanner/support/input_files.hpp"
 
+// The conversion sets the yy scanner's rules: the writing rules of the
+// script asked for.
+const cnvrt::scanner::rule_set *yy_rules = nullptr;
+
 int main(int argc, char **argv) {
     using namespace cnvrt;
     const auto &program = command_line::this_program;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bytes.hpp"
+#include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/utf8/script_tables.hpp"
 #include "in_process.hpp"
 #include "model.hpp"
@@ -19,6 +20,9 @@
 using cnvrt::test::hex;
 using roman_to_utf8_in_process::convert;
 using roman_to_utf8_in_process::feed;
+
+// The conversion sets the yy scanner's rules.
+const cnvrt::scanner::rule_set *yy_rules = nullptr;
 
 namespace {
 

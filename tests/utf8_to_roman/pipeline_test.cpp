@@ -5,54 +5,25 @@
 // a syllable) gives the output of the whole input at once, with the
 // accelerators and without; and the program gives it too.
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <unistd.h>
 
 #include "bytes.hpp"
-#include "cnvrt/iscii_to_roman/rules.hpp"
-#include "cnvrt/scanner/engine.hpp"
-#include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
-#include "cnvrt/scanner/stage.hpp"
-#include "cnvrt/utf8/escape.hpp"
-#include "cnvrt/utf8/reading.hpp"
+#include "in_process.hpp"
 #include "process.hpp"
 
-const cnvrt::scanner::rule_set *yy_rules = &cnvrt::iscii_to_roman::rules;
+// The conversion sets the yy scanner's rules.
+const cnvrt::scanner::rule_set *yy_rules = nullptr;
 int yywrap() {
     return 1;
 }
 
 namespace {
 
-using namespace cnvrt;
 using cnvrt::test::hex;
-
-struct reading_stage;
-struct composing_stage;
-using reading = scanner::stage<reading_stage>;
-using composing = scanner::stage<composing_stage>;
-
-struct feed {
-    std::string data;
-    std::size_t pos = 0;
-    std::size_t piece = 1;
-    std::size_t pause_every = 0; // a pause before every that many pieces
-    std::size_t reads = 0;
-};
-feed input;
-
-std::size_t from_feed(char *buf, std::size_t max) {
-    if (input.pause_every && ++input.reads % (input.pause_every + 1) == 0)
-        return scanner::input_paused;
-    const std::size_t n = std::min({max, input.piece, input.data.size() - input.pos});
-    std::memcpy(buf, input.data.data() + input.pos, n);
-    input.pos += n;
-    return n;
-}
 
 std::string converted(const std::string &text, std::size_t piece, std::size_t pause_every,
                       bool plain) {
@@ -60,24 +31,7 @@ std::string converted(const std::string &text, std::size_t piece, std::size_t pa
         setenv("CNVRT_ACCELERATOR", "none", 1);
     else
         unsetenv("CNVRT_ACCELERATOR");
-    input = feed{text, 0, piece, pause_every};
-    reading::open(utf8::reading_rules, &from_feed);
-    composing::open(utf8::composing_rules, &reading::take);
-    char *out = nullptr;
-    std::size_t size = 0;
-    FILE *sink = open_memstream(&out, &size);
-    yy_reset();
-    yy_input = &composing::take;
-    yyout = sink;
-    output::out.deliver = &utf8::deliver_unescaped;
-    while (yylex() != 0) {
-    }
-    output::flush();
-    output::out.file = nullptr;
-    output::out.deliver = &output::to_file;
-    std::fclose(sink);
-    std::string s(out, size);
-    std::free(out);
+    std::string s = utf8_to_roman_in_process::convert(text, {piece, pause_every});
     unsetenv("CNVRT_ACCELERATOR");
     return s;
 }
