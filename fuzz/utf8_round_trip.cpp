@@ -40,7 +40,8 @@ template <class conversion> std::string checked(conversion &&convert) {
 // The Roman that utf8_to_roman reads from what roman_to_utf8 writes for
 // `roman` in `script`: the same, but where UTF-8 has one letter for a
 // consonant and nukta that ISCII has a code of its own for, which reads as
-// that code (Bengali writes LLA and nukta as the Devanagari LLLA).
+// that code (Bengali writes LLA and nukta as the Devanagari LLLA). ASCII
+// words keep their letters.
 std::string read_back(std::string roman, int script) {
     struct spelling {
         std::string_view from, to;
@@ -53,8 +54,16 @@ std::string read_back(std::string roman, int script) {
     if (utf8::scripts[static_cast<std::size_t>(script)].name == "devanagari") list = devanagari;
     if (utf8::scripts[static_cast<std::size_t>(script)].name == "bengali") list = bengali;
     if (utf8::scripts[static_cast<std::size_t>(script)].name == "gurmukhi") list = gurmukhi;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     std::string out;
     for (std::size_t i = 0; i < roman.size();) {
+        // An '@' word is ASCII text, copied as it is both ways.
+        if (roman[i] == '@') {
+            do
+                out += roman[i++];
+            while (i < roman.size() && letter(roman[i]));
+            continue;
+        }
         bool replaced = false;
         for (const spelling &s : list) {
             if (std::string_view(roman).substr(i, s.from.size()) == s.from) {
@@ -87,12 +96,14 @@ bool sign_after_copied_byte(std::string_view iscii) {
     return false;
 }
 
-// Gurmukhi writes DDA or DDHA doubled, the second with nukta, as addak and
-// RRA, whose addak reads back copied as it is (README, "What UTF-8 adds").
-bool gurmukhi_addak_before_rra(std::string_view iscii, int script) {
+// Gurmukhi writes a consonant doubled, the second with nukta, as addak and
+// the nukta letter, which reads back otherwise (SHA doubled, or the addak
+// copied before RRA: README, "What UTF-8 adds").
+bool gurmukhi_doubled_with_nukta(std::string_view iscii, int script) {
     if (utf8::scripts[static_cast<std::size_t>(script)].name != "gurmukhi") return false;
-    for (const char *doubled : {"\xBF\xE8\xBF\xE9", "\xC0\xE8\xC0\xE9"})
-        if (iscii.find(doubled) != std::string_view::npos) return true;
+    for (std::size_t i = 0; i + 3 < iscii.size(); ++i)
+        if (iscii[i] == iscii[i + 2] && iscii[i + 1] == '\xE8' && iscii[i + 3] == '\xE9')
+            return true;
     return false;
 }
 
@@ -106,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string iscii;
     while (!in.done())
         gen.unit(iscii);
-    if (sign_after_copied_byte(iscii) || gurmukhi_addak_before_rra(iscii, script)) return 0;
+    if (sign_after_copied_byte(iscii) || gurmukhi_doubled_with_nukta(iscii, script)) return 0;
     const std::string roman = fuzz::convert_checked(iscii_to_roman::rules, iscii);
     const auto to_utf8 = [script](std::string_view r) {
         return checked([&] { return roman_to_utf8_in_process::convert(script, r); });
@@ -116,9 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     const std::string text = to_utf8(roman);
     const std::string read = to_roman(text);
-    if (read != read_back(roman, script))
-        fuzz::fail("the Roman did not come back through UTF-8",
-                   {{"iscii", iscii}, {"roman", roman}, {"utf-8", text}, {"roman read", read}});
+    const std::string expected = read_back(roman, script);
+    if (read != expected)
+        fuzz::fail("the Roman did not come back through UTF-8", {{"iscii", iscii},
+                                                                 {"roman", roman},
+                                                                 {"utf-8", text},
+                                                                 {"roman read", read},
+                                                                 {"roman expected", expected}});
     // Gurmukhi writes the anusvara and a doubled consonant by their
     // neighbours (tippi or bindi, addak), which the Roman read back may
     // spell otherwise: its UTF-8 comes back but for those (README, "What
