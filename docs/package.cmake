@@ -22,7 +22,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies (libc6, libstdc++6, libgcc-s1) read from the programs themselves.
+# Dependencies read from the programs themselves: libc6 alone, since the
+# programs carry the C++ runtime within (cnvrt_program in CMakeLists.txt).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cnvrt-dask runs on Debian's python3 and Dask; the filters, the bulk of the
 # package, need neither. The interpreter is a dependency (every script's is);
