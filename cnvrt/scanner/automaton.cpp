@@ -64,7 +64,7 @@ struct builder {
 
     // Bytes that every item of every active rule treats alike share a class.
     // The NUL byte has a column of its own, which stops the automaton.
-    void classify(condition_table &t) {
+    void classify(std::uint16_t *column_of) {
         std::vector<std::vector<bool>> signatures;
         for (unsigned b = 1; b < 256; ++b) {
             std::vector<bool> sig;
@@ -81,9 +81,9 @@ struct builder {
                 signatures.push_back(std::move(sig));
                 representative.push_back(static_cast<unsigned char>(b));
             }
-            t.column_of[b] = static_cast<std::uint16_t>(first_class_column + k);
+            column_of[b] = static_cast<std::uint16_t>(first_class_column + k);
         }
-        t.column_of[0] = nul_column;
+        column_of[0] = nul_column;
     }
 
     position_set step(const position_set &from, unsigned char b) const {
@@ -117,9 +117,9 @@ struct builder {
         return it->second;
     }
 
-    void build(condition_table &t, std::vector<std::int32_t> &cells) {
+    void build(condition_table &t, std::uint16_t *column_of, std::vector<std::int32_t> &cells) {
         number_positions();
-        classify(t);
+        classify(column_of);
         t.stride = first_class_column + static_cast<int>(representative.size());
         state_of(start);
         std::vector<std::int32_t> rows;
@@ -155,16 +155,21 @@ bool build_automaton(const rule_set &rules, automaton &out) {
         rules.conditions > max_conditions)
         return false;
     out.cells.clear();
+    out.columns.assign(static_cast<std::size_t>(rules.conditions) * 256, 0);
+    out.by_condition.fill(condition_table{});
     std::array<std::size_t, max_conditions> offset{};
     for (int c = 0; c < rules.conditions; ++c) {
         offset[static_cast<std::size_t>(c)] = out.cells.size();
         builder b(rules, c);
-        b.build(out.by_condition[static_cast<std::size_t>(c)], out.cells);
+        b.build(out.by_condition[static_cast<std::size_t>(c)],
+                out.columns.data() + static_cast<std::size_t>(c) * 256, out.cells);
     }
     // The cells are in place once every condition is built.
-    for (int c = 0; c < rules.conditions; ++c)
-        out.by_condition[static_cast<std::size_t>(c)].rows =
-            out.cells.data() + offset[static_cast<std::size_t>(c)];
+    for (int c = 0; c < rules.conditions; ++c) {
+        condition_table &t = out.by_condition[static_cast<std::size_t>(c)];
+        t.rows = out.cells.data() + offset[static_cast<std::size_t>(c)];
+        t.column_of = out.columns.data() + static_cast<std::size_t>(c) * 256;
+    }
     out.conditions = rules.conditions;
     return true;
 }

@@ -32,10 +32,13 @@ inline constexpr int first_class_column = 3;
 
 inline constexpr int max_rules = 256;
 
+// A condition's table as the engine reads it: its column map and its rows
+// are where the automaton keeps them, made by build_automaton or compiled
+// into the program (compiled.hpp).
 struct condition_table {
-    std::array<std::uint16_t, 256> column_of{};
-    std::int32_t start = 0; // offset of the start state's row
-    int stride = 0;         // cells per row
+    const std::uint16_t *column_of = nullptr; // by byte
+    std::int32_t start = 0;                   // offset of the start state's row
+    int stride = 0;                           // cells per row
     int states = 0;
     const std::int32_t *rows = nullptr;
 
@@ -49,7 +52,15 @@ struct condition_table {
 struct automaton {
     std::array<condition_table, max_conditions> by_condition{};
     int conditions = 0;
-    std::vector<std::int32_t> cells; // the rows of every condition
+    // What build_automaton makes: the rows of every condition, and their
+    // column maps, 256 entries per condition. Tables compiled into the
+    // program leave these empty.
+    std::vector<std::int32_t> cells;
+    std::vector<std::uint16_t> columns;
+
+    automaton() = default;
+    automaton(const automaton &) = delete; // the tables point into the vectors
+    automaton &operator=(const automaton &) = delete;
 };
 
 // Builds the automaton of every start condition of `rules` into `out`.

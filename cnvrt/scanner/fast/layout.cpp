@@ -3,14 +3,16 @@
 namespace cnvrt::scanner::fast {
 
 void build_layouts(const rule_set &rules, layouts &out) {
-    out.by_rule.assign(rules.rules.size() + 1, rule_layout{});
+    out.built.assign(rules.rules.size() + 1, rule_layout{});
+    out.by_rule = out.built.data();
+    out.count = out.built.size();
     for (const rule &r : rules.rules) {
-        rule_layout &p = out.by_rule[static_cast<std::size_t>(r.number)];
+        rule_layout &p = out.built[static_cast<std::size_t>(r.number)];
         if (r.act != nullptr) continue;
         p.procedural = false;
         std::array<std::int8_t, max_fixed_output> from;
         std::array<std::uint8_t, max_fixed_output> literal{};
-        std::array<code_map, max_fixed_output> map{};
+        std::array<std::uint8_t, max_fixed_output> item{};
         from.fill(-1);
         int offset = 0;
         if (!r.has_out) p.tail_from = 0; // ECHO: the whole token
@@ -22,7 +24,7 @@ void build_layouts(const rule_set &rules, layouts &out) {
                 break;
             case out_item::code:
                 from[static_cast<std::size_t>(offset)] = static_cast<std::int8_t>(it.value);
-                map[static_cast<std::size_t>(offset++)] = it.map;
+                item[static_cast<std::size_t>(offset++)] = static_cast<std::uint8_t>(i);
                 break;
             case out_item::marks:
                 p.mark_at = static_cast<std::uint8_t>(offset - 1);
@@ -45,13 +47,13 @@ void build_layouts(const rule_set &rules, layouts &out) {
             const auto k = static_cast<std::size_t>(at);
             p.from[k] = from[k];
             p.literal[k] = literal[k];
-            p.map[k] = map[k];
+            p.item[k] = item[k];
         }
     }
 }
 
 void describe(const layouts &l, std::ostream &os) {
-    for (std::size_t n = 1; n < l.by_rule.size(); ++n) {
+    for (std::size_t n = 1; n < l.count; ++n) {
         const rule_layout &p = l.by_rule[n];
         os << "rule " << n << ":";
         if (p.procedural) {

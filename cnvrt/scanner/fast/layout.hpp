@@ -27,11 +27,27 @@ struct rule_layout {
     std::int8_t enter = -1;                     // the condition entered; -1: none
     std::array<std::int8_t, word_bytes> from{}; // -1: a literal; else a token byte
     std::array<std::uint8_t, word_bytes> literal{};
-    std::array<code_map, word_bytes> map{};
+    // A look-up's output item in the rule's row, which names its map: the
+    // layouts hold no pointers, so that compiled into the program they are
+    // plain read-only data.
+    std::array<std::uint8_t, word_bytes> item{};
 };
 
+// The map of look-up `at` of the layout of rule `number` of `rules`.
+inline code_map map_of(const rule_set &rules, int number, const rule_layout &p, int at) {
+    const rule &r = rules.rules[static_cast<std::size_t>(number - 1)];
+    return r.out.items[p.item[static_cast<std::size_t>(at)]].map;
+}
+
 struct layouts {
-    std::vector<rule_layout> by_rule; // by rule number; entry 0 is no rule
+    const rule_layout *by_rule = nullptr; // by rule number; entry 0 is no rule
+    std::size_t count = 0;                // entries of by_rule
+    std::vector<rule_layout> built;       // what build_layouts makes
+
+    layouts() = default;
+    layouts(const layouts &) = delete; // by_rule points into `built`
+    layouts &operator=(const layouts &) = delete;
+    const rule_layout &of(int number) const { return by_rule[static_cast<std::size_t>(number)]; }
 };
 
 // Lays out the output of every rule of `rules`; ECHO (the default rule's,

@@ -88,24 +88,28 @@ struct stream_accelerator {
     // found by stepping again from the last checkpoint.
     static constexpr std::ptrdiff_t checkpoint_every = 256;
 
-    // Takes the byte at l.cp; false when the loop does not take it.
-    [[gnu::always_inline]] static bool step(lane &l) {
+    // Takes the byte at l.cp; false when the loop does not take it. `base`
+    // is the table's first step, from which the steps' next states count.
+    [[gnu::always_inline]] static bool step(lane &l, const char *base) {
         const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
-        if (st.next == nullptr) return false;
+        if (st.next < 0) return false;
         l.op += st.advance;
         l.word = (l.word & st.keep) + st.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
-        l.s = st.next;
+        l.s = reinterpret_cast<const stream_step *>(base + st.next);
         ++l.cp;
         return true;
     }
 
+    const char *base() const { return reinterpret_cast<const char *>(steps.steps); }
+
     // Steps until `n` bytes after `from` or the first byte not taken,
     // leaving a checkpoint every checkpoint_every bytes.
-    [[gnu::always_inline]] static void step_through(lane &l, const char *from, std::ptrdiff_t n) {
+    [[gnu::always_inline]] static void step_through(lane &l, const char *base, const char *from,
+                                                    std::ptrdiff_t n) {
         for (;;) {
             const std::ptrdiff_t block = std::min(n, (l.cp - from) + checkpoint_every);
-            while (l.cp - from < block && step(l)) {
+            while (l.cp - from < block && step(l, base)) {
             }
             if (l.cp - from != block || block == n) return;
             l.older_cp = l.mark_cp;
@@ -143,7 +147,7 @@ struct stream_accelerator {
             for (const char *p = q; p < l.cp; ++p) {
                 const stream_step &st = s[static_cast<unsigned char>(*p)];
                 if (st.boundary) tok = p;
-                s = st.next;
+                s = steps.next_of(st);
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.
@@ -164,11 +168,12 @@ struct stream_accelerator {
     // (through a char pointer, which may alias them) reloads them.
     [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length) const {
         const char *const begin = l.cp;
+        const char *const base = this->base();
         if (length < 2 * min_split) {
-            step_through(l, begin, length);
+            step_through(l, base, begin, length);
             return;
         }
-        step_through(l, begin, min_split);
+        step_through(l, base, begin, min_split);
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
         std::ptrdiff_t cut = -1;      // offset from begin
@@ -178,7 +183,7 @@ struct stream_accelerator {
             ++p;
         if (p < last) cut = p + 1;
         if (cut < 0) {
-            step_through(l, begin, length);
+            step_through(l, base, begin, length);
             return;
         }
         const char *const at = begin + cut;
@@ -186,17 +191,17 @@ struct stream_accelerator {
         char *const behind = l.op + word_bytes * (cut - done + 1);
         lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
         for (std::ptrdiff_t n = std::min(cut - done, length - cut); n > 0; --n) {
-            if (!step(l)) return; // the second half is taken again later
-            if (!step(m)) break;  // the second half ends early; the first goes on
+            if (!step(l, base)) return; // the second half is taken again later
+            if (!step(m, base)) break;  // the second half ends early; the first goes on
         }
-        step_through(l, begin, cut);
+        step_through(l, base, begin, cut);
         if (l.cp != at) return;
         // The first half's last token ends at the cut, and its output with it.
         char *const joined = l.op + steps.state_of(l.s).length;
         std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
         m.op = joined + (m.op - behind);
         l = m;
-        step_through(l, begin, length);
+        step_through(l, base, begin, length);
     }
 };
 

@@ -64,6 +64,8 @@ struct shape {
     int mark_at = -1; // the byte the marks change; -1: none
     int mark_factor = 0;
     const rule_layout *rule = nullptr; // run: whose output
+    const rule_set *rules = nullptr;   // and the rows it comes from
+    int number = 0;                    // the rule's number
 };
 
 bool exact(depth_set d) {
@@ -72,16 +74,18 @@ bool exact(depth_set d) {
 
 // The output of rule `r` for a token of `n` bytes as a fixed shape: its
 // fixed bytes, then the tail bytes, which must fit the word.
-shape fixed_layout(const rule_layout &r, int n) {
+shape fixed_layout(const rule_set &rules, int number, const rule_layout &r, int n) {
     shape s;
     s.rule = &r;
+    s.rules = &rules;
+    s.number = number;
     s.kind = shape::fixed;
     const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
     s.length = r.length + tail;
     for (int at = 0; at < r.length; ++at) {
         s.from[at] = r.from[at];
         s.literal[at] = r.literal[at];
-        s.map[at] = r.map[at];
+        if (r.from[at] >= 0) s.map[at] = map_of(rules, number, r, at);
     }
     for (int j = 0; j < tail; ++j) {
         s.from[r.length + j] = r.tail_from + j;
@@ -94,15 +98,18 @@ shape fixed_layout(const rule_layout &r, int n) {
     return s;
 }
 
-shape shape_of(const layouts &p, int rule, depth_set d) {
+shape shape_of(const rule_set &rules, const layouts &p, int rule, depth_set d) {
     shape s;
-    if (rule == 0 || p.by_rule[static_cast<std::size_t>(rule)].procedural) return s;
-    const rule_layout &r = p.by_rule[static_cast<std::size_t>(rule)];
+    if (rule == 0 || p.of(rule).procedural) return s;
+    const rule_layout &r = p.of(rule);
     const int n = std::countr_zero(d); // bytes of the token (the least, if not exact)
     const int tail = r.tail_from < 0 ? 0 : n - r.tail_from;
-    if (r.tail_from < 0 || (exact(d) && r.length + tail <= word_bytes)) return fixed_layout(r, n);
+    if (r.tail_from < 0 || (exact(d) && r.length + tail <= word_bytes))
+        return fixed_layout(rules, rule, r, n);
     if (r.mark_factor == 0) {
         s.rule = &r;
+        s.rules = &rules;
+        s.number = rule;
         s.kind = shape::run;
         s.length = 1;
     }
@@ -141,7 +148,7 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
         if (!known || from.kind != shape::fixed) return {false};
         const int stored = to.rule->length + (i - to.rule->tail_from);
         if (stored > from.length || from.mark_at >= 0) return {false};
-        const shape before = fixed_layout(*to.rule, i); // the run's output so far
+        const shape before = fixed_layout(*to.rules, to.number, *to.rule, i); // the run's output so far
         for (int at = 0; at < stored; ++at)
             if (!same_item(from, at, before, at)) return {false};
         c.advance = static_cast<std::uint32_t>(stored);
@@ -191,11 +198,19 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
 // automaton). The automaton of the plain engine has a state for each rule
 // that a token can end in; here the states of tokens that end at once and
 // leave the same condition with the same length of output are one.
-void merge_alike(stream_table &t) {
+//
+// The steps and states are those of the builder, the start states by
+// number (-1: none).
+struct stream_parts {
+    std::vector<stream_step> &steps;
+    std::vector<stream_state> &states;
+    std::array<int, max_conditions> start;
+};
+
+void merge_alike(stream_parts &t) {
     const std::size_t n = t.states.size();
-    const auto index_of = [&](const stream_step *s) {
-        return s == nullptr ? std::size_t{n}
-                            : static_cast<std::size_t>(s - t.steps.data()) / steps_per_state;
+    const auto index_of = [&](std::int64_t next) {
+        return next < 0 ? std::size_t{n} : static_cast<std::size_t>(next / state_bytes);
     };
     std::vector<std::size_t> cls(n), next_cls(n);
     // First by what the end of a pass reads of a state.
@@ -266,13 +281,13 @@ void merge_alike(stream_table &t) {
         states[c] = t.states[i];
         for (int b = 0; b < steps_per_state; ++b) {
             stream_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
-            if (st.next != nullptr)
-                st.next = steps.data() + cls[index_of(st.next)] * steps_per_state;
+            if (st.next >= 0)
+                st.next = static_cast<std::int64_t>(cls[index_of(st.next)]) * state_bytes;
             steps[c * steps_per_state + static_cast<std::size_t>(b)] = st;
         }
     }
-    for (const stream_step *&start : t.start)
-        if (start != nullptr) start = steps.data() + cls[index_of(start)] * steps_per_state;
+    for (int &start : t.start)
+        if (start >= 0) start = static_cast<int>(cls[static_cast<std::size_t>(start)]);
     t.steps.swap(steps);
     t.states.swap(states);
 }
@@ -286,32 +301,38 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     for (int c = 0; c < conditions; ++c)
         base[c + 1] = base[c] + d.by_condition[c].states;
     const auto total = static_cast<std::size_t>(base[conditions]);
-    out.steps.assign(total * steps_per_state, stream_step{0, 0, nullptr, 0, 0});
-    out.states.assign(total, stream_state{});
-    out.start.fill(nullptr); // the conditions the rule set leaves out have none
+    std::vector<stream_step> &all_steps = out.built_steps;
+    std::vector<stream_state> &all_states = out.built_states;
+    all_steps.assign(total * steps_per_state, stream_step{0, 0, no_next, 0, 0});
+    all_states.assign(total, stream_state{});
+    stream_parts parts{all_steps, all_states, {}};
+    parts.start.fill(-1); // the conditions the rule set leaves out have none
     const auto number = [&](int c, std::int32_t row) {
         return static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride);
     };
     const auto steps_of = [&](int c, std::int32_t row) {
-        return out.steps.data() + number(c, row) * steps_per_state;
+        return all_steps.data() + number(c, row) * steps_per_state;
+    };
+    const auto offset_of = [&](int c, std::int32_t row) {
+        return static_cast<std::int64_t>(number(c, row)) * state_bytes;
     };
     std::array<std::vector<depth_set>, max_conditions> depth{};
     for (int c = 0; c < conditions; ++c)
         depth[c] = depths(d.by_condition[c]);
     const auto shape_at = [&](int c, std::int32_t row) {
         const condition_table &t = d.by_condition[c];
-        return shape_of(progs, t.rows[row + accept_column],
+        return shape_of(rules, progs, t.rows[row + accept_column],
                         depth[c][static_cast<std::size_t>(row / t.stride)]);
     };
     for (int c = 0; c < conditions; ++c) {
         const condition_table &t = d.by_condition[c];
-        out.start[c] = steps_of(c, t.start);
+        parts.start[c] = static_cast<int>(number(c, t.start));
         for (int i = 0; i < t.states; ++i) {
             const std::int32_t *row = t.rows + i * t.stride;
             const int rule = row[accept_column];
             const shape now = shape_at(c, i * t.stride);
-            const rule_layout &p = progs.by_rule[static_cast<std::size_t>(rule)];
-            stream_state &info = out.states[number(c, i * t.stride)];
+            const rule_layout &p = progs.of(rule);
+            stream_state &info = all_states[number(c, i * t.stride)];
             info.rule = rule;
             info.condition = c;
             info.length = static_cast<std::uint8_t>(now.length);
@@ -334,41 +355,49 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
                 const std::int32_t to = row[t.column_of[as]];
                 if (to >= 0) {
                     const step_change k = change(now, deep, shape_at(c, to), b);
-                    if (k.possible) st = {k.keep, k.delta, steps_of(c, to), k.advance, 0};
+                    if (k.possible) st = {k.keep, k.delta, offset_of(c, to), k.advance, 0};
                 } else if (settles) {
                     const std::int32_t first = n.rows[n.start + n.column_of[as]];
                     if (first < 0) continue;
                     const step_change k = change(shape{}, 1, shape_at(next_condition, first), b);
                     if (k.possible)
-                        st = {0, k.delta, steps_of(next_condition, first),
+                        st = {0, k.delta, offset_of(next_condition, first),
                               static_cast<std::uint32_t>(now.length), 1};
                 }
             }
         }
     }
-    merge_alike(out);
+    merge_alike(parts);
+    out.steps = all_steps.data();
+    out.states = all_states.data();
+    out.state_count = all_states.size();
+    out.start.fill(nullptr);
+    for (int c = 0; c < max_conditions; ++c)
+        if (parts.start[c] >= 0)
+            out.start[c] = out.steps + static_cast<std::size_t>(parts.start[c]) * steps_per_state;
     for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
-        for (std::size_t i = 0; i < out.states.size() && same; ++i) {
+        for (std::size_t i = 0; i < out.state_count && same; ++i) {
             const stream_step &st = out.steps[i * steps_per_state + b];
-            if (st.next == nullptr) continue; // the pass ends before the byte
-            const stream_state &to = out.state_of(st.next);
+            if (st.next < 0) continue; // the pass ends before the byte
+            const stream_state &to = out.state_of(out.next_of(st));
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
             after = to.next_condition;
         }
-        out.sync[b] = same && after >= 0 ? static_cast<std::uint8_t>(after + 1) : 0;
+        out.built_sync[b] = same && after >= 0 ? static_cast<std::uint8_t>(after + 1) : 0;
     }
+    out.sync = out.built_sync.data();
 }
 
 void describe(const stream_table &t, std::ostream &os) {
-    for (std::size_t i = 0; i < t.states.size(); ++i) {
+    for (std::size_t i = 0; i < t.state_count; ++i) {
         const stream_state &s = t.states[i];
-        const stream_step *steps = t.steps.data() + i * steps_per_state;
+        const stream_step *steps = t.steps + i * steps_per_state;
         int taken = 0, boundaries = 0;
         for (int b = 0; b < steps_per_state; ++b) {
-            taken += steps[b].next != nullptr;
-            boundaries += steps[b].next != nullptr && steps[b].boundary;
+            taken += steps[b].next >= 0;
+            boundaries += steps[b].next >= 0 && steps[b].boundary;
         }
         os << "stream state " << i << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;

@@ -38,11 +38,17 @@ namespace cnvrt::scanner::fast {
 struct stream_step {
     std::uint64_t keep;
     std::uint64_t delta;
-    const stream_step *next; // the next state's steps, by byte; nullptr: the loop stops
+    // The next state's steps, as a byte offset from the table's first step;
+    // no_next: the loop stops. An offset and not a pointer, so that steps
+    // compiled into the program are plain read-only data, with nothing to
+    // relocate when it starts.
+    std::int64_t next;
     std::uint32_t advance;
     std::uint32_t boundary; // 1: the byte starts a new token
 };
 static_assert(sizeof(stream_step) == 32);
+
+inline constexpr std::int64_t no_next = -1;
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -58,17 +64,36 @@ struct stream_state {
 };
 
 inline constexpr int steps_per_state = 256;
+inline constexpr std::int64_t state_bytes = steps_per_state * sizeof(stream_step);
 
+// The stream states as the loop reads them: where build_stream put them,
+// or compiled into the program (compiled.hpp).
 struct stream_table {
-    std::vector<stream_step> steps;   // steps_per_state per state
-    std::vector<stream_state> states; // by state number
+    const stream_step *steps = nullptr;   // steps_per_state per state
+    const stream_state *states = nullptr; // by state number
+    std::size_t state_count = 0;
     std::array<const stream_step *, max_conditions> start{};
     // By byte: 1 + the condition that every token after it starts in, when
     // from every state the byte ends its token with it, 0 otherwise.
-    std::array<std::uint8_t, 256> sync{};
+    const std::uint8_t *sync = nullptr;
 
-    const stream_state &state_of(const stream_step *s) const {
-        return states[static_cast<std::size_t>(s - steps.data()) / steps_per_state];
+    // What build_stream makes.
+    std::vector<stream_step> built_steps;
+    std::vector<stream_state> built_states;
+    std::array<std::uint8_t, 256> built_sync{};
+
+    stream_table() = default;
+    stream_table(const stream_table &) = delete; // the pointers are into the vectors
+    stream_table &operator=(const stream_table &) = delete;
+
+    std::size_t number_of(const stream_step *s) const {
+        return static_cast<std::size_t>(s - steps) / steps_per_state;
+    }
+    const stream_state &state_of(const stream_step *s) const { return states[number_of(s)]; }
+    // The steps that step `st` leads to; only for a step with a next state.
+    const stream_step *next_of(const stream_step &st) const {
+        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(steps) +
+                                                     st.next);
     }
 };
 
