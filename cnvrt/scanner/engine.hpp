@@ -26,7 +26,8 @@
 //
 // Matching: longest match, lowest rule number among equal lengths, going
 // back to the last accepting position; a NUL data byte is matched as 0x01
-// would be. The automaton is built from the rule rows at the first call.
+// would be. The tables are those compiled into the program, or built from
+// the rule rows at the first call.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@
 #include "cnvrt/scanner/accelerator.hpp"
 #include "cnvrt/scanner/automaton.hpp"
 #include "cnvrt/scanner/buffer.hpp"
+#include "cnvrt/scanner/compiled.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/rules.hpp"
 
@@ -419,15 +421,24 @@ template <class I> struct engine {
         load_buffer_state();
     }
 
-    // Every table made at start-up comes from the heap; without the memory
-    // the program stops as it does without memory for its scan buffer
-    // (out_of_memory() is the allocator's handler from program start on).
+    // The tables compiled into the program, used where they are; or, for
+    // rows it has none for, tables built from them. Every table built comes
+    // from the heap; without the memory the program stops as it does
+    // without memory for its scan buffer (out_of_memory() is the
+    // allocator's handler from program start on).
     static void build_if_needed() {
         const rule_set &rules = I::rules();
         if (g.built_from == &rules) return;
-        if (!build_automaton(rules, g.tables))
-            yy_fatal_error("fatal scanner internal error--rule set too large");
-        if constexpr (I::accelerator::present) g.fast.build(rules, g.tables);
+        bool compiled = false;
+        if constexpr (I::accelerator::present)
+            compiled = compiled_tables(rules, g.tables, &g.fast.actions, &g.fast.steps);
+        else
+            compiled = compiled_tables(rules, g.tables, nullptr, nullptr);
+        if (!compiled) {
+            if (!build_automaton(rules, g.tables))
+                yy_fatal_error("fatal scanner internal error--rule set too large");
+            if constexpr (I::accelerator::present) g.fast.build(rules, g.tables);
+        }
         g.built_from = &rules;
     }
 

@@ -148,7 +148,8 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
         if (!known || from.kind != shape::fixed) return {false};
         const int stored = to.rule->length + (i - to.rule->tail_from);
         if (stored > from.length || from.mark_at >= 0) return {false};
-        const shape before = fixed_layout(*to.rules, to.number, *to.rule, i); // the run's output so far
+        const shape before =
+            fixed_layout(*to.rules, to.number, *to.rule, i); // the run's output so far
         for (int at = 0; at < stored; ++at)
             if (!same_item(from, at, before, at)) return {false};
         c.advance = static_cast<std::uint32_t>(stored);
