@@ -88,10 +88,12 @@ std::string truth(bool b) {
     return b ? "true" : "false";
 }
 template <class A> std::string array_of(const A &a) {
-    std::string s = "{";
+    std::ostringstream os;
+    os << '{';
     for (std::size_t i = 0; i < a.size(); ++i)
-        s += (i ? ", " : "") + num(a[i]);
-    return s + "}";
+        os << (i ? ", " : "") << static_cast<std::int64_t>(a[i]);
+    os << '}';
+    return os.str();
 }
 
 void write_set(const tables::named_rule_set &set, const fs::path &dir) {

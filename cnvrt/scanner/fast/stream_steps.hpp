@@ -90,6 +90,14 @@ struct stream_table {
         return static_cast<std::size_t>(s - steps) / steps_per_state;
     }
     const stream_state &state_of(const stream_step *s) const { return states[number_of(s)]; }
+    // A state's steps by their offset from the first step, and back.
+    const stream_step *at(std::int64_t offset) const {
+        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(steps) +
+                                                     offset);
+    }
+    std::int64_t offset_of(const stream_step *s) const {
+        return static_cast<std::int64_t>(sizeof(stream_step)) * (s - steps);
+    }
     // The steps that step `st` leads to; only for a step with a next state.
     const stream_step *next_of(const stream_step &st) const {
         return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(steps) +
