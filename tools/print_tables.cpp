@@ -1,9 +1,12 @@
-// Prints what the scanner builds from a program's rule rows when it starts:
-// the automaton of each start condition, the action programs and the stream
-// states of the stream accelerator.
+// Prints what the scanner builds from a program's rule rows: the automaton
+// of each start condition, the action programs and the stream states of the
+// stream accelerator; with --embedded, the same tables as cnvrt_make_tables
+// compiled them into the programs (the rule sets by the names of their
+// tables, utf8_writing_deva and the other scripts among them).
 //
 //   cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|utf8_reading|
 //                      utf8_composing
+//   cnvrt_print_tables --embedded NAME
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,7 +14,9 @@
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
+#include "cnvrt/scanner/compiled.hpp"
 #include "cnvrt/scanner/scanner.hpp"
+#include "cnvrt/tables/registry.hpp"
 #include "cnvrt/utf8/reading.hpp"
 
 const cnvrt::scanner::rule_set *yy_rules = nullptr;
@@ -19,7 +24,32 @@ int yywrap() {
     return 1;
 }
 
+namespace {
+
+int print_embedded(const char *name) {
+    for (const auto &s : cnvrt::tables::compiled_sets()) {
+        if (std::strcmp(s.name, name) != 0) continue;
+        cnvrt::scanner::automaton a;
+        cnvrt::scanner::fast::layouts l;
+        cnvrt::scanner::fast::stream_table t;
+        cnvrt::scanner::use_compiled(s.parts, a, &l, &t);
+        cnvrt::scanner::describe(a, std::cout);
+        cnvrt::scanner::fast::describe(l, std::cout);
+        cnvrt::scanner::fast::describe(t, std::cout);
+        std::cout.flush();
+        return std::cout ? 0 : 2;
+    }
+    std::fprintf(stderr, "cnvrt_print_tables: no embedded tables named %s; there are:", name);
+    for (const auto &s : cnvrt::tables::compiled_sets())
+        std::fprintf(stderr, " %s", s.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--embedded") == 0) return print_embedded(argv[2]);
     const struct {
         const char *name;
         const cnvrt::scanner::rule_set &rules;
@@ -36,6 +66,7 @@ int main(int argc, char **argv) {
             return std::cout ? 0 : 2;
         }
     std::fprintf(stderr, "usage: cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|"
-                         "utf8_reading|utf8_composing\n");
+                         "utf8_reading|utf8_composing\n"
+                         "       cnvrt_print_tables --embedded NAME\n");
     return 2;
 }
