@@ -363,8 +363,8 @@ std::size_t bytes_the_steps_take(const scanner::rule_set &set, std::string_view 
     std::size_t n = 0;
     for (const char c : input) {
         const scanner::fast::stream_step &st = s[static_cast<unsigned char>(c)];
-        if (st.next < 0) break;
-        s = t.next_of(st);
+        if (st.next == scanner::fast::no_next) break;
+        s = scanner::fast::stream_table::next_of(s, st);
         ++n;
     }
     return n;

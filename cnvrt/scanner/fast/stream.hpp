@@ -39,12 +39,12 @@ struct stream_accelerator {
             const std::ptrdiff_t room = (out.end - op - 2 * word_bytes) / word_bytes;
             const std::ptrdiff_t held = h.end - pass_start;
             const std::ptrdiff_t length = std::min(room, held);
-            lane l{pass_start, steps.offset_of(steps.start[static_cast<std::size_t>(h.condition)]),
+            lane l{pass_start, steps.start[static_cast<std::size_t>(h.condition)],
                    0,          op,
                    pass_start, h.condition};
             two_lanes(l, length);
             const char *const tok = token_start(l);
-            const stream_state &r = steps.state_of(steps.at(l.s));
+            const stream_state &r = steps.state_of(l.s);
             op = l.op;
             // The open token [tok, l.cp) is in state l.s; its provisional
             // output starts at op, or in front of it when part of it is
@@ -70,7 +70,7 @@ struct stream_accelerator {
     // started, a token boundary.
     struct lane {
         const char *cp;
-        std::int64_t s; // the state: its steps' offset from the table's first step
+        const stream_step *s;
         std::uint64_t word;
         char *op;
         const char *from;
@@ -78,9 +78,9 @@ struct stream_accelerator {
         // Where the lane was, with the state before that byte, every
         // checkpoint_every bytes of a long stretch: the last two places.
         const char *mark_cp = nullptr;
-        std::int64_t mark_s = -1;
+        const stream_step *mark_s = nullptr;
         const char *older_cp = nullptr;
-        std::int64_t older_s = -1;
+        const stream_step *older_s = nullptr;
     };
 
     // A stretch without a byte that ends every token would otherwise be
@@ -88,30 +88,26 @@ struct stream_accelerator {
     // found by stepping again from the last checkpoint.
     static constexpr std::ptrdiff_t checkpoint_every = 256;
 
-    // Takes the byte at l.cp; false when the loop does not take it. `base`
-    // is the table's first step, from which the states count.
-    [[gnu::always_inline]] static bool step(lane &l, const char *base) {
-        const std::int64_t at = l.s + static_cast<std::int64_t>(sizeof(stream_step)) *
-                                          static_cast<unsigned char>(*l.cp);
-        const stream_step &st = *reinterpret_cast<const stream_step *>(base + at);
-        if (st.next < 0) return false;
+    // Takes the byte at l.cp; false when the loop does not take it. The
+    // next state is as far from this one as the step says: one add to the
+    // state, as a load of it would be.
+    [[gnu::always_inline]] static bool step(lane &l) {
+        const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
+        if (st.next == no_next) return false;
         l.op += st.advance;
         l.word = (l.word & st.keep) + st.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
-        l.s = st.next;
+        l.s = reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(l.s) + st.next);
         ++l.cp;
         return true;
     }
 
-    const char *base() const { return reinterpret_cast<const char *>(steps.steps); }
-
     // Steps until `n` bytes after `from` or the first byte not taken,
     // leaving a checkpoint every checkpoint_every bytes.
-    [[gnu::always_inline]] static void step_through(lane &l, const char *base, const char *from,
-                                                    std::ptrdiff_t n) {
+    [[gnu::always_inline]] static void step_through(lane &l, const char *from, std::ptrdiff_t n) {
         for (;;) {
             const std::ptrdiff_t block = std::min(n, (l.cp - from) + checkpoint_every);
-            while (l.cp - from < block && step(l, base)) {
+            while (l.cp - from < block && step(l)) {
             }
             if (l.cp - from != block || block == n) return;
             l.older_cp = l.mark_cp;
@@ -128,8 +124,8 @@ struct stream_accelerator {
     const char *token_start(const lane &l) const {
         const struct {
             const char *cp;
-            std::int64_t s; // -1: none
-        } starts[] = {{l.mark_cp, l.mark_s}, {l.older_cp, l.older_s}, {l.from, -1}};
+            const stream_step *s;
+        } starts[] = {{l.mark_cp, l.mark_s}, {l.older_cp, l.older_s}, {l.from, nullptr}};
         for (const auto &start : starts) {
             if (start.cp == nullptr) continue;
             // The byte before the open token's last one at most: the last
@@ -137,9 +133,9 @@ struct stream_accelerator {
             const char *q = l.cp > start.cp ? l.cp - 1 : l.cp;
             while (q > start.cp && steps.sync[static_cast<unsigned char>(q[-1])] == 0)
                 --q;
-            const stream_step *s = start.s < 0 ? nullptr : steps.at(start.s);
+            const stream_step *s = start.s;
             const char *tok = nullptr;
-            if (q > start.cp || start.s < 0) { // from a token boundary
+            if (q > start.cp || start.s == nullptr) { // from a token boundary
                 const int condition = q == l.from && q == start.cp
                                           ? l.condition
                                           : steps.sync[static_cast<unsigned char>(q[-1])] - 1;
@@ -149,7 +145,7 @@ struct stream_accelerator {
             for (const char *p = q; p < l.cp; ++p) {
                 const stream_step &st = s[static_cast<unsigned char>(*p)];
                 if (st.boundary) tok = p;
-                s = steps.next_of(st);
+                s = stream_table::next_of(s, st);
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.
@@ -170,12 +166,11 @@ struct stream_accelerator {
     // (through a char pointer, which may alias them) reloads them.
     [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length) const {
         const char *const begin = l.cp;
-        const char *const base = this->base();
         if (length < 2 * min_split) {
-            step_through(l, base, begin, length);
+            step_through(l, begin, length);
             return;
         }
-        step_through(l, base, begin, min_split);
+        step_through(l, begin, min_split);
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
         std::ptrdiff_t cut = -1;      // offset from begin
@@ -185,27 +180,25 @@ struct stream_accelerator {
             ++p;
         if (p < last) cut = p + 1;
         if (cut < 0) {
-            step_through(l, base, begin, length);
+            step_through(l, begin, length);
             return;
         }
         const char *const at = begin + cut;
         const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
         char *const behind = l.op + word_bytes * (cut - done + 1);
-        lane m{at, steps.offset_of(steps.start[static_cast<std::size_t>(condition)]),
-               0,  behind,
-               at, condition};
+        lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
         for (std::ptrdiff_t n = std::min(cut - done, length - cut); n > 0; --n) {
-            if (!step(l, base)) return; // the second half is taken again later
-            if (!step(m, base)) break;  // the second half ends early; the first goes on
+            if (!step(l)) return; // the second half is taken again later
+            if (!step(m)) break;  // the second half ends early; the first goes on
         }
-        step_through(l, base, begin, cut);
+        step_through(l, begin, cut);
         if (l.cp != at) return;
         // The first half's last token ends at the cut, and its output with it.
-        char *const joined = l.op + steps.state_of(steps.at(l.s)).length;
+        char *const joined = l.op + steps.state_of(l.s).length;
         std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
         m.op = joined + (m.op - behind);
         l = m;
-        step_through(l, base, begin, length);
+        step_through(l, begin, length);
     }
 };
 

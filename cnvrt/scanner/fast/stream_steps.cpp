@@ -304,7 +304,9 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     const auto total = static_cast<std::size_t>(base[conditions]);
     std::vector<stream_step> &all_steps = out.built_steps;
     std::vector<stream_state> &all_states = out.built_states;
-    all_steps.assign(total * steps_per_state, stream_step{0, 0, no_next, 0, 0});
+    // While the states are built and merged, a step's next state is the
+    // offset of its steps from the first step, -1 for none.
+    all_steps.assign(total * steps_per_state, stream_step{0, 0, -1, 0, 0});
     all_states.assign(total, stream_state{});
     stream_parts parts{all_steps, all_states, {}};
     parts.start.fill(-1); // the conditions the rule set leaves out have none
@@ -376,13 +378,20 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     for (int c = 0; c < max_conditions; ++c)
         if (parts.start[c] >= 0)
             out.start[c] = out.steps + static_cast<std::size_t>(parts.start[c]) * steps_per_state;
+    // Then the distance from the step's own state, as the loop takes it.
+    for (std::size_t k = 0; k < all_steps.size(); ++k) {
+        stream_step &st = all_steps[k];
+        const auto own = static_cast<std::int64_t>(k / steps_per_state) * state_bytes;
+        st.next = st.next < 0 ? no_next : st.next - own;
+    }
     for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < out.state_count && same; ++i) {
-            const stream_step &st = out.steps[i * steps_per_state + b];
-            if (st.next < 0) continue; // the pass ends before the byte
-            const stream_state &to = out.state_of(out.next_of(st));
+            const stream_step *from = out.steps + i * steps_per_state;
+            const stream_step &st = from[b];
+            if (st.next == no_next) continue; // the pass ends before the byte
+            const stream_state &to = out.state_of(stream_table::next_of(from, st));
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
             after = to.next_condition;
         }
@@ -397,8 +406,8 @@ void describe(const stream_table &t, std::ostream &os) {
         const stream_step *steps = t.steps + i * steps_per_state;
         int taken = 0, boundaries = 0;
         for (int b = 0; b < steps_per_state; ++b) {
-            taken += steps[b].next >= 0;
-            boundaries += steps[b].next >= 0 && steps[b].boundary;
+            taken += steps[b].next != no_next;
+            boundaries += steps[b].next != no_next && steps[b].boundary;
         }
         os << "stream state " << i << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;

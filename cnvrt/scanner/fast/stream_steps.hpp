@@ -38,17 +38,19 @@ namespace cnvrt::scanner::fast {
 struct stream_step {
     std::uint64_t keep;
     std::uint64_t delta;
-    // The next state's steps, as a byte offset from the table's first step;
-    // no_next: the loop stops. An offset and not a pointer, so that steps
-    // compiled into the program are plain read-only data, with nothing to
-    // relocate when it starts.
+    // The next state's steps, as their distance in bytes from the steps of
+    // this step's own state; no_next: the loop stops. A distance and not a
+    // pointer, so that steps compiled into the program are plain read-only
+    // data, with nothing to relocate when it starts, and the loop moves to
+    // the next state with one add.
     std::int64_t next;
     std::uint32_t advance;
     std::uint32_t boundary; // 1: the byte starts a new token
 };
 static_assert(sizeof(stream_step) == 32);
 
-inline constexpr std::int64_t no_next = -1;
+// Odd: the steps of two states are a multiple of state_bytes apart.
+inline constexpr std::int64_t no_next = 1;
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -90,17 +92,10 @@ struct stream_table {
         return static_cast<std::size_t>(s - steps) / steps_per_state;
     }
     const stream_state &state_of(const stream_step *s) const { return states[number_of(s)]; }
-    // A state's steps by their offset from the first step, and back.
-    const stream_step *at(std::int64_t offset) const {
-        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(steps) +
-                                                     offset);
-    }
-    std::int64_t offset_of(const stream_step *s) const {
-        return static_cast<std::int64_t>(sizeof(stream_step)) * (s - steps);
-    }
-    // The steps that step `st` leads to; only for a step with a next state.
-    const stream_step *next_of(const stream_step &st) const {
-        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(steps) +
+    // The steps that step `st` of the state with steps `from` leads to;
+    // only for a step with a next state.
+    static const stream_step *next_of(const stream_step *from, const stream_step &st) {
+        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(from) +
                                                      st.next);
     }
 };
