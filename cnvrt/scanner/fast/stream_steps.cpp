@@ -293,6 +293,57 @@ void merge_alike(stream_parts &t) {
     t.states.swap(states);
 }
 
+// Numbers the states condition by condition, each in the order a
+// depth-first walk from its start state meets them within the condition,
+// the bytes of each state in order, so that the states a text visits lie
+// close together: those of one script's characters follow each other. The
+// loop reads the steps where they are in the program's file, and the memory
+// a run holds grows with the pages it touches of them.
+void order_by_walk(stream_parts &t) {
+    const std::size_t n = t.states.size();
+    std::vector<std::size_t> number(n, n);
+    std::size_t next_number = 0;
+    std::vector<std::size_t> stack;
+    const auto walk = [&](std::size_t root, bool within) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            if (number[i] != n) continue;
+            number[i] = next_number++;
+            for (int b = steps_per_state - 1; b >= 0; --b) { // the lowest byte first
+                const std::int64_t to =
+                    t.steps[i * steps_per_state + static_cast<std::size_t>(b)].next;
+                if (to < 0) continue;
+                const auto j = static_cast<std::size_t>(to / state_bytes);
+                if (number[j] == n && (!within || t.states[j].condition == t.states[i].condition))
+                    stack.push_back(j);
+            }
+        }
+    };
+    for (const int start : t.start)
+        if (start >= 0) walk(static_cast<std::size_t>(start), true);
+    for (std::size_t i = 0; i < n; ++i)
+        walk(i, false);
+    std::vector<stream_step> steps(t.steps.size());
+    std::vector<stream_state> states(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        states[number[i]] = t.states[i];
+        for (std::size_t b = 0; b < steps_per_state; ++b) {
+            stream_step st = t.steps[i * steps_per_state + b];
+            if (st.next >= 0)
+                st.next = static_cast<std::int64_t>(
+                              number[static_cast<std::size_t>(st.next / state_bytes)]) *
+                          state_bytes;
+            steps[number[i] * steps_per_state + b] = st;
+        }
+    }
+    for (int &start : t.start)
+        if (start >= 0) start = static_cast<int>(number[static_cast<std::size_t>(start)]);
+    t.steps.swap(steps);
+    t.states.swap(states);
+}
+
 } // namespace
 
 void build_stream(const rule_set &rules, const automaton &d, const layouts &progs,
@@ -371,6 +422,7 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
         }
     }
     merge_alike(parts);
+    order_by_walk(parts);
     out.steps = all_steps.data();
     out.states = all_states.data();
     out.state_count = all_states.size();
