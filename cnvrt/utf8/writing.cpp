@@ -418,27 +418,40 @@ constexpr std::array<bool, 256> make_nukta_pair_first() {
 }
 constexpr std::array<bool, 256> nukta_pair_first = make_nukta_pair_first();
 
-// The bytes that the marking looks at: the halant and the nukta (0xE8,
-// 0xE9), the marks (0x80..0x82) and 0x83 with them.
-constexpr bool looked_at(unsigned b) {
-    return (b & 0xFE) == halant || (b & 0xFC) == addak_mark;
+// The bytes that the marking looks at: a halant between two equal bytes, or
+// at the end (an addak pair, maybe); a nukta after 0xC0 (the long pair,
+// maybe); a mark (0x80..0x82, and 0x83 with them). Most halants and nuktas
+// are none of them, and so are looked at no further.
+bool looked_at(const char *p, std::size_t k, std::size_t n) {
+    const unsigned b = byte(p, k);
+    if ((b & 0xFC) == addak_mark) return true;
+    if (k == 0) return false;
+    if (b == nukta) return byte(p, k - 1) == long_pair_first;
+    return b == halant && (k + 1 == n || p[k + 1] == p[k - 1]);
 }
-static_assert(looked_at(addak_mark) && looked_at(long_head_mark) && looked_at(long_last_mark) &&
-              looked_at(nukta));
+static_assert(is_mark(addak_mark) && (long_head_mark & 0xFC) == addak_mark &&
+              (long_last_mark & 0xFC) == addak_mark);
 
-// Bit j: p[j] is looked at, of the 16 bytes at p.
+// Bit j: p[j] is looked at, of the 16 bytes at p, with a byte before them
+// and a byte after them.
 std::uint32_t looked_at_16(const char *p) {
 #if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i signs = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                         _mm_set1_epi8(static_cast<char>(halant)));
-    const __m128i marks = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
-                                         _mm_set1_epi8(static_cast<char>(addak_mark)));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(signs, marks)));
+    const auto load = [](const char *at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    };
+    const auto all = [](unsigned b) { return _mm_set1_epi8(static_cast<char>(b)); };
+    const __m128i v = load(p), before = load(p - 1), after = load(p + 1);
+    const __m128i addak = _mm_and_si128(_mm_cmpeq_epi8(v, all(halant)),
+                                        _mm_cmpeq_epi8(before, after));
+    const __m128i long_pair = _mm_and_si128(_mm_cmpeq_epi8(v, all(nukta)),
+                                            _mm_cmpeq_epi8(before, all(long_pair_first)));
+    const __m128i marks = _mm_cmpeq_epi8(_mm_and_si128(v, all(0xFC)), all(addak_mark));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(addak, long_pair), marks)));
 #else
     std::uint32_t bits = 0;
-    for (int j = 0; j < 16; ++j)
-        bits |= std::uint32_t{looked_at(static_cast<unsigned char>(p[j]))} << j;
+    for (std::size_t j = 0; j < 16; ++j)
+        bits |= std::uint32_t{looked_at(p - 1, j + 1, j + 3)} << j;
     return bits;
 #endif
 }
@@ -480,11 +493,11 @@ marking mark(int script, char *p, std::size_t n, unsigned before, bool more) {
     std::size_t k = 0;
     for (std::size_t base = 0; base < n; base += 16) {
         std::uint32_t hits = 0;
-        if (base + 16 <= n) {
+        if (base > 0 && base + 17 <= n) {
             hits = looked_at_16(p + base);
         } else {
-            for (std::size_t j = base; j < n; ++j)
-                hits |= std::uint32_t{looked_at(byte(p, j))} << (j - base);
+            for (std::size_t j = base; j < std::min(n, base + 16); ++j)
+                hits |= std::uint32_t{looked_at(p, j, n)} << (j - base);
         }
         if (k > base) hits &= k - base >= 16 ? 0 : ~std::uint32_t{0} << (k - base);
         while (hits != 0) {
