@@ -94,79 +94,11 @@ bool copy_run() {
 }
 
 // Between the Roman stage and the writing scanner, in a script whose text
-// is marked before it is written (utf8::mark): the Roman stage's output,
-// marked, handed on up to the first mark that was in it, and there the end
-// of the writing scanner's input; convert() then writes the mark's text and
-// the scan goes on behind it. Bytes that may begin a pair wait for the bytes
-// that decide it (as the writing scanner would hold them as an open token).
-struct marked_text {
-    int script = 0;
-    char held[2 * YY_READ_BUF_SIZE];
-    std::size_t pos = 0;
-    std::size_t end = 0;
-    unsigned before = 0;         // the byte in front of held[pos] in this scan; 0 at its start
-    utf8::marking next{0, false}; // in held[pos, end): `at` counted from pos
-    bool known = false;          // `next` is up to date; held[pos, pos + next.at) is marked
-    bool ended = false;          // the Roman stage's input has ended
-    bool due = false;            // held[pos] is a mark for convert() to write
-
-    void start_scan() {
-        pos = end = 0;
-        before = 0;
-        known = false;
-        ended = false;
-        due = false;
-    }
-};
-marked_text marked;
+// is marked before it is written.
+utf8::marked_reader marked;
 
 std::size_t take_marked(char *buf, std::size_t max) {
-    marked_text &m = marked;
-    if (m.due) return 0;
-    for (;;) {
-        if (!m.known && m.pos < m.end) {
-            m.next = utf8::mark(m.script, m.held + m.pos, m.end - m.pos, m.before, !m.ended);
-            m.known = true;
-        }
-        if (m.pos < m.end && m.next.at > 0) {
-            const std::size_t n = std::min(max, m.next.at);
-            std::memcpy(buf, m.held + m.pos, n);
-            m.pos += n;
-            m.next.at -= n;
-            m.before = static_cast<unsigned char>(buf[n - 1]);
-            return n;
-        }
-        if (m.pos < m.end && m.next.mark) {
-            m.due = true;
-            return 0;
-        }
-        // Nothing held, or only bytes that wait for more (never marked).
-        if (m.ended) return 0;
-        std::memmove(m.held, m.held + m.pos, m.end - m.pos);
-        m.end -= m.pos;
-        m.pos = 0;
-        const std::size_t n = roman_stage::take(m.held + m.end, sizeof m.held - m.end);
-        if (n == scanner::input_paused) return n;
-        if (n == 0)
-            m.ended = true;
-        else
-            m.end += n;
-        m.known = false;
-    }
-}
-
-// Writes the mark that ended the writing scanner's input, if one did.
-bool write_mark() {
-    marked_text &m = marked;
-    if (!m.due) return false;
-    const unsigned code = static_cast<unsigned char>(m.held[m.pos]);
-    const std::string_view text = utf8::mark_text(m.script, code);
-    output::write(output::out, text.data(), text.size());
-    ++m.pos;
-    m.before = code;
-    m.due = false;
-    m.known = false;
-    return true;
+    return marked.take(buf, max);
 }
 
 } // namespace
@@ -181,8 +113,7 @@ bool convert(int script, input_source source, FILE *out) {
     roman_stage::open(roman_to_iscii::rules, &ascii_segment);
     yy_reset();
     const bool marks = utf8::writes_marked(script);
-    marked.script = script;
-    marked.start_scan();
+    marked.open(script, &roman_stage::take);
     yy_rules = &utf8::marked_writing_rules(script);
     yy_input = marks ? &take_marked : &roman_stage::take;
     yyout = out;
@@ -200,10 +131,10 @@ bool convert(int script, input_source source, FILE *out) {
         // The writing scanner's input has ended in front of a mark that was
         // in the text; or both scanners' inputs have ended: at the end of
         // the input, or in front of bytes that are not ASCII.
-        if (marks && write_mark()) continue;
+        if (marks && marked.write_mark(output::out)) continue;
         if (!copy_run()) return true;
         roman_stage::reopen();
-        marked.start_scan();
+        marked.reopen();
     }
 }
 

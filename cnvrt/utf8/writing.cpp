@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "cnvrt/scanner/engine.hpp"
 #include "cnvrt/utf8/script_tables.hpp"
 
 #if defined(__SSE2__)
@@ -540,6 +541,60 @@ marking mark(int script, char *p, std::size_t n, unsigned before, bool more) {
 
 std::string_view mark_text(int script, unsigned code) {
     return script == gurmukhi && is_mark(code) ? view(singles[gurmukhi][code]) : std::string_view{};
+}
+
+void marked_reader::open(int script, input_source source) {
+    script_ = script;
+    source_ = source;
+    pos_ = end_ = 0;
+    before_ = 0;
+    known_ = ended_ = due_ = false;
+}
+
+std::size_t marked_reader::take(char *buf, std::size_t max) {
+    if (due_) return 0;
+    for (;;) {
+        if (!known_ && pos_ < end_) {
+            next_ = mark(script_, held_ + pos_, end_ - pos_, before_, !ended_);
+            known_ = true;
+        }
+        if (pos_ < end_ && next_.at > 0) {
+            const std::size_t n = std::min(max, next_.at);
+            std::memcpy(buf, held_ + pos_, n);
+            pos_ += n;
+            next_.at -= n;
+            before_ = byte(buf, n - 1);
+            return n;
+        }
+        if (pos_ < end_ && next_.mark) {
+            due_ = true;
+            return 0;
+        }
+        // Nothing held, or only bytes that wait for more (not marked yet).
+        if (ended_) return 0;
+        std::memmove(held_, held_ + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        const std::size_t n = source_(held_ + end_, room - end_);
+        if (n == scanner::input_paused) return n;
+        if (n == 0)
+            ended_ = true;
+        else
+            end_ += n;
+        known_ = false;
+    }
+}
+
+bool marked_reader::write_mark(output::stream &out) {
+    if (!due_) return false;
+    const unsigned code = byte(held_, pos_);
+    const std::string_view text = mark_text(script_, code);
+    output::write(out, text.data(), text.size());
+    ++pos_;
+    before_ = code;
+    due_ = false;
+    known_ = false;
+    return true;
 }
 
 int script_named(std::string_view name) {

@@ -41,6 +41,8 @@
 #include <string>
 #include <string_view>
 
+#include "cnvrt/scanner/buffer.hpp"
+#include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/rules.hpp"
 
 namespace cnvrt::utf8 {
@@ -73,6 +75,43 @@ marking mark(int script, char *p, std::size_t n, unsigned before, bool more);
 
 // What the writing rules write for a mark found in the text.
 std::string_view mark_text(int script, unsigned code);
+
+// The input source of a scanner that runs marked_writing_rules(script):
+// what `source` delivers, marked, handed on up to the first mark that was
+// in it, where the scan's input ends; write_mark() then writes the mark's
+// text and the scan goes on behind it. Bytes that may begin a pair wait for
+// the bytes that decide it, as the writing rules would hold them in an open
+// token; a pause of the source goes on to the scanner.
+class marked_reader {
+  public:
+    using input_source = std::size_t (*)(char *buf, std::size_t max);
+
+    // A new scan of what `source` delivers, in script `script`.
+    void open(int script, input_source source);
+    // After the source's input ended: a new scan of what it delivers next.
+    void reopen() { open(script_, source_); }
+
+    // Up to `max` bytes of marked text; 0 at the end of the source's input
+    // and in front of a mark that was in the text; input_paused when the
+    // source paused.
+    std::size_t take(char *buf, std::size_t max);
+
+    // When the scan's input ended in front of a mark that was in the text:
+    // writes its text to `out` and goes on behind it (true).
+    bool write_mark(output::stream &out);
+
+  private:
+    static constexpr std::size_t room = 2 * YY_READ_BUF_SIZE;
+    int script_ = 0;
+    input_source source_ = nullptr;
+    char held_[room];
+    std::size_t pos_ = 0, end_ = 0; // taken from the source, not handed on
+    unsigned before_ = 0;           // the byte in front of held_[pos_] in this scan; 0 at its start
+    marking next_{0, false};        // in held_[pos_, end_), `at` counted from pos_
+    bool known_ = false;            // next_ is up to date: held_[pos_, pos_ + next_.at) is marked
+    bool ended_ = false;            // the source's input has ended
+    bool due_ = false;              // held_[pos_] is a mark for write_mark()
+};
 
 // The index of the script with this English name or ISO 15924 code, in any
 // case ("Devanagari", "deva", "TAML"), or -1.
