@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "cnvrt/scanner/engine.hpp"
@@ -149,10 +150,16 @@ constexpr bool is_mark(unsigned code) {
     return code == addak_mark || code == long_head_mark || code == long_last_mark;
 }
 
-constexpr const pair_writing *gurmukhi_pair(unsigned first, unsigned second) {
-    for (const pair_writing &p : from_iscii_pairs)
-        if (p.script == gurmukhi && p.first == first && p.second == second) return &p;
-    return nullptr;
+// The index in from_iscii_pairs of the Gurmukhi pair of these two codes, or
+// no_pair. (An index, not a pointer: compared with null, a pointer into the
+// table is no constant under the sanitizers.)
+constexpr std::size_t no_pair = std::size(from_iscii_pairs);
+constexpr std::size_t gurmukhi_pair(unsigned first, unsigned second) {
+    for (std::size_t i = 0; i < no_pair; ++i) {
+        const pair_writing &p = from_iscii_pairs[i];
+        if (p.script == gurmukhi && p.first == first && p.second == second) return i;
+    }
+    return no_pair;
 }
 
 constexpr utf8_text pair_text(const pair_writing &p) {
@@ -164,7 +171,7 @@ constexpr utf8_text pair_text(const pair_writing &p) {
 // The long pair's text in two: its code points but the last (the head mark
 // writes them), and the last (the other mark).
 constexpr utf8_text long_pair_part(bool head) {
-    const writing &w = gurmukhi_pair(long_pair_first, nukta)->text;
+    const writing &w = from_iscii_pairs[gurmukhi_pair(long_pair_first, nukta)].text;
     utf8_text t;
     for (int k = 0; k < w.size; ++k)
         if ((k < w.size - 1) == head) append(t, w.cps[static_cast<std::size_t>(k)]);
@@ -232,9 +239,9 @@ template <int S, bool marked = false> struct script_rows {
             // consonant, or addak and the pair that the second consonant
             // begins.
             for (const unsigned char c : gurmukhi_addak_consonants)
-                if (const pair_writing *p = gurmukhi_pair(c, nukta)) {
+                if (const std::size_t i = gurmukhi_pair(c, nukta); i != no_pair) {
                     utf8_text t = text_of(gurmukhi_addak);
-                    append(t, pair_text(*p));
+                    append(t, pair_text(from_iscii_pairs[i]));
                     add(bytes_pattern({c, addak_mark, c, nukta}), output(0, t));
                 }
             for (int length = 1; length <= scanner::max_fixed_output; ++length) {
@@ -414,7 +421,7 @@ unsigned byte(const char *p, std::size_t k) {
 constexpr std::array<bool, 256> make_nukta_pair_first() {
     std::array<bool, 256> flags{};
     for (const unsigned char c : gurmukhi_addak_consonants)
-        flags[c] = gurmukhi_pair(c, nukta) != nullptr;
+        flags[c] = gurmukhi_pair(c, nukta) != no_pair;
     return flags;
 }
 constexpr std::array<bool, 256> nukta_pair_first = make_nukta_pair_first();
