@@ -524,9 +524,9 @@ marking mark(int script, char *p, std::size_t n, unsigned before, bool more) {
                 const bool with_pair = nukta_pair_first[c];
                 if (with_pair && k + 2 == n && more) return {k - 1, false};
                 p[k] = static_cast<char>(addak_mark);
-                // The second consonant is the pair's, and with it the
-                // nukta of the pair it begins.
-                free_from = k + (with_pair && k + 2 < n && byte(p, k + 2) == nukta ? 3 : 2);
+                // The second consonant is the pair's (and so is the nukta
+                // of a pair it begins, after a consonant that begins none).
+                free_from = k + 2;
                 if (free_from - base < 16)
                     hits &= ~std::uint32_t{0} << (free_from - base);
                 else
