@@ -370,7 +370,8 @@ const scanner::rule_set gurmukhi_marked{script_rows<gurmukhi, true>::rows, 1, {}
 
 // ------------------------------------------------------------ the marking
 
-template <std::size_t N> constexpr std::array<bool, 256> code_flags(const unsigned char (&list)[N]) {
+template <std::size_t N>
+constexpr std::array<bool, 256> code_flags(const unsigned char (&list)[N]) {
     std::array<bool, 256> flags{};
     for (const unsigned char c : list)
         flags[c] = true;
@@ -403,9 +404,9 @@ constexpr bool marking_assumptions() {
     }
     for (const unsigned char c : gurmukhi_tippi_after)
         if (is_mark(c)) return false;
-    return addak_consonant[long_pair_first] &&
-           !tippi_after[nukta] && long_pair_part(true).size <= 8 &&
-           long_pair_part(false).size <= 8 && singles[gurmukhi][addak_mark].size > 0;
+    return addak_consonant[long_pair_first] && !tippi_after[nukta] &&
+           long_pair_part(true).size <= 8 && long_pair_part(false).size <= 8 &&
+           singles[gurmukhi][addak_mark].size > 0;
 }
 static_assert(marking_assumptions());
 
@@ -449,10 +450,10 @@ std::uint32_t looked_at_16(const char *p) {
     };
     const auto all = [](unsigned b) { return _mm_set1_epi8(static_cast<char>(b)); };
     const __m128i v = load(p), before = load(p - 1), after = load(p + 1);
-    const __m128i addak = _mm_and_si128(_mm_cmpeq_epi8(v, all(halant)),
-                                        _mm_cmpeq_epi8(before, after));
-    const __m128i long_pair = _mm_and_si128(_mm_cmpeq_epi8(v, all(nukta)),
-                                            _mm_cmpeq_epi8(before, all(long_pair_first)));
+    const __m128i addak =
+        _mm_and_si128(_mm_cmpeq_epi8(v, all(halant)), _mm_cmpeq_epi8(before, after));
+    const __m128i long_pair =
+        _mm_and_si128(_mm_cmpeq_epi8(v, all(nukta)), _mm_cmpeq_epi8(before, all(long_pair_first)));
     const __m128i marks = _mm_cmpeq_epi8(_mm_and_si128(v, all(0xFC)), all(addak_mark));
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(addak, long_pair), marks)));

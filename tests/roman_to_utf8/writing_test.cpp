@@ -65,7 +65,8 @@ struct pieces {
 
 std::size_t from_pieces(char *buf, std::size_t max) {
     pieces &p = in_pieces;
-    if (p.pauses && !p.unread.empty() && (p.paused = !p.paused)) return cnvrt::scanner::input_paused;
+    if (p.pauses && !p.unread.empty() && (p.paused = !p.paused))
+        return cnvrt::scanner::input_paused;
     const std::size_t n = std::min({max, p.piece, p.unread.size()});
     std::memcpy(buf, p.unread.data(), n);
     p.unread.remove_prefix(n);
@@ -220,7 +221,8 @@ TEST(writing, scripts_by_name) {
 TEST(marked_writing, every_pair_of_bytes_and_each_consonant_halant_and_what_follows) {
     for (unsigned a = 0; a < 256; ++a)
         for (unsigned b = 0; b < 256; ++b)
-            expect_marked_as_written(gurmukhi, std::string{static_cast<char>(a), static_cast<char>(b)});
+            expect_marked_as_written(gurmukhi,
+                                     std::string{static_cast<char>(a), static_cast<char>(b)});
     for (const std::string before : {"", "\xF0", "\xBF\xE8", "\xC0\xE8\xC0", "\x80", "\xE9"})
         for (unsigned c = 0xB3; c <= 0xD8; ++c)
             for (unsigned x = 0; x < 256; ++x) {
@@ -264,7 +266,8 @@ TEST(marked_writing, long_text_whole_and_in_pieces) {
         for (int n = 0; n < 60000; ++n) {
             const unsigned c = 0xB3 + rng() % 0x26;
             iscii += static_cast<char>(c);
-            if (rng() % halants == 0) iscii += std::string{'\xE8', static_cast<char>(rng() % 4 ? c : 0xB3)};
+            if (rng() % halants == 0)
+                iscii += std::string{'\xE8', static_cast<char>(rng() % 4 ? c : 0xB3)};
             if (rng() % 50 == 0) iscii += static_cast<char>(0x80 + rng() % 4);
             if (rng() % 30 == 0) iscii += "\xA2 ";
             if (rng() % 40 == 0) iscii += "\xC0\xE9";
