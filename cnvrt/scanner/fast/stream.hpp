@@ -42,9 +42,11 @@ struct stream_accelerator {
             lane l{pass_start, steps.start[static_cast<std::size_t>(h.condition)],
                    0,          op,
                    pass_start, h.condition};
-            two_lanes(l, length);
+            two_lanes(l, length,
+                      {steps.next.data(), steps.change_at.data(),
+                       reinterpret_cast<const char *>(steps.changes.data()), steps.stop});
             const char *const tok = token_start(l);
-            const stream_state &r = steps.state_of(l.s);
+            const stream_state &r = steps.state_at(l.s);
             op = l.op;
             // The open token [tok, l.cp) is in state l.s; its provisional
             // output starts at op, or in front of it when part of it is
@@ -68,9 +70,11 @@ struct stream_accelerator {
     // One pass over some bytes: the next byte, the state, the output word
     // and where it is stored; and where and in which condition the pass
     // started, a token boundary.
+    static constexpr std::size_t no_state = SIZE_MAX;
+
     struct lane {
         const char *cp;
-        const stream_step *s;
+        std::size_t s; // the state's first step
         std::uint64_t word;
         char *op;
         const char *from;
@@ -78,10 +82,22 @@ struct stream_accelerator {
         // Where the lane was, with the state before that byte, every
         // checkpoint_every bytes of a long stretch: the last two places.
         const char *mark_cp = nullptr;
-        const stream_step *mark_s = nullptr;
+        std::size_t mark_s = no_state;
         const char *older_cp = nullptr;
-        const stream_step *older_s = nullptr;
+        std::size_t older_s = no_state;
     };
+
+    // The tables the loop reads, through plain pointers to their first
+    // elements (local copies, which the stores of output cannot alias).
+    struct tables {
+        const std::uint32_t *next;
+        const std::uint32_t *change_at;
+        const char *changes; // the changes by their offset in bytes
+        std::size_t stop;    // the stop state's first step
+    };
+
+    // Bytes a lane takes before it looks whether it stopped.
+    static constexpr std::ptrdiff_t group = 8;
 
     // A stretch without a byte that ends every token would otherwise be
     // stepped twice when a pass ends inside it: the open token's start is
@@ -89,23 +105,69 @@ struct stream_accelerator {
     static constexpr std::ptrdiff_t checkpoint_every = 256;
 
     // Takes the byte at l.cp; false when the loop does not take it.
-    [[gnu::always_inline]] static bool step(lane &l) {
-        const stream_step &st = l.s[static_cast<unsigned char>(*l.cp)];
-        if (st.next == nullptr) return false;
-        l.op += st.advance;
-        l.word = (l.word & st.keep) + st.delta;
+    [[gnu::always_inline]] static bool step(lane &l, tables t) {
+        // Everything the step needs is read before the store of output,
+        // which may alias any table.
+        const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
+        const std::uint32_t next = t.next[at];
+        if (next == t.stop) return false;
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        l.op += c.advance;
+        l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
-        l.s = st.next;
+        l.s = next;
         ++l.cp;
         return true;
     }
 
+    // Takes the byte `k` bytes after l.cp whether or not the loop takes it:
+    // once a step leads to the stop state, the lane stays there and its
+    // output stays as it was.
+    [[gnu::always_inline]] static void step_blind(lane &l, tables t, std::ptrdiff_t k) {
+        const std::size_t at = l.s + static_cast<unsigned char>(l.cp[k]);
+        const std::uint32_t next = t.next[at];
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        l.op += c.advance;
+        l.word = (l.word & c.keep) + c.delta;
+        std::memcpy(l.op, &l.word, sizeof l.word);
+        l.s = next;
+    }
+
+    // After a group of blind steps from state `s` that ended in the stop
+    // state: the byte the lane stopped at, found by going the states again
+    // (the output is where the stop left it).
+    [[gnu::always_inline]] static void find_stop(lane &l, tables t, std::size_t s) {
+        const char *p = l.cp - group;
+        for (;;) {
+            const std::size_t next = t.next[s + static_cast<unsigned char>(*p)];
+            if (next == t.stop) break;
+            s = next;
+            ++p;
+        }
+        l.cp = p;
+        l.s = s;
+    }
+
+    // A group of blind steps; false when the lane stopped in it.
+    [[gnu::always_inline]] static bool step_group(lane &l, tables t) {
+        const std::size_t s = l.s;
+        for (std::ptrdiff_t k = 0; k < group; ++k)
+            step_blind(l, t, k);
+        l.cp += group;
+        if (l.s != t.stop) return true;
+        find_stop(l, t, s);
+        return false;
+    }
+
     // Steps until `n` bytes after `from` or the first byte not taken,
     // leaving a checkpoint every checkpoint_every bytes.
-    [[gnu::always_inline]] static void step_through(lane &l, const char *from, std::ptrdiff_t n) {
+    [[gnu::always_inline]] static void step_through(lane &l, const char *from, std::ptrdiff_t n,
+                                                    tables t) {
         for (;;) {
             const std::ptrdiff_t block = std::min(n, (l.cp - from) + checkpoint_every);
-            while (l.cp - from < block && step(l)) {
+            while (block - (l.cp - from) >= group)
+                if (!step_group(l, t)) return;
+            while (l.cp - from < block && step(l, t)) {
             }
             if (l.cp - from != block || block == n) return;
             l.older_cp = l.mark_cp;
@@ -122,8 +184,8 @@ struct stream_accelerator {
     const char *token_start(const lane &l) const {
         const struct {
             const char *cp;
-            const stream_step *s;
-        } starts[] = {{l.mark_cp, l.mark_s}, {l.older_cp, l.older_s}, {l.from, nullptr}};
+            std::size_t s;
+        } starts[] = {{l.mark_cp, l.mark_s}, {l.older_cp, l.older_s}, {l.from, no_state}};
         for (const auto &start : starts) {
             if (start.cp == nullptr) continue;
             // The byte before the open token's last one at most: the last
@@ -131,9 +193,9 @@ struct stream_accelerator {
             const char *q = l.cp > start.cp ? l.cp - 1 : l.cp;
             while (q > start.cp && steps.sync[static_cast<unsigned char>(q[-1])] == 0)
                 --q;
-            const stream_step *s = start.s;
+            std::size_t s = start.s;
             const char *tok = nullptr;
-            if (q > start.cp || start.s == nullptr) { // from a token boundary
+            if (q > start.cp || start.s == no_state) { // from a token boundary
                 const int condition = q == l.from && q == start.cp
                                           ? l.condition
                                           : steps.sync[static_cast<unsigned char>(q[-1])] - 1;
@@ -141,9 +203,9 @@ struct stream_accelerator {
                 tok = q;
             }
             for (const char *p = q; p < l.cp; ++p) {
-                const stream_step &st = s[static_cast<unsigned char>(*p)];
-                if (st.boundary) tok = p;
-                s = st.next;
+                const std::size_t at = s + static_cast<unsigned char>(*p);
+                if (steps.change_of(at).boundary) tok = p;
+                s = steps.next[at];
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.
@@ -162,13 +224,13 @@ struct stream_accelerator {
     // Inlined into take() whatever the number of scanners of the program, so
     // that the lanes stay in registers: out of line, every store of output
     // (through a char pointer, which may alias them) reloads them.
-    [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length) const {
+    [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length, tables t) const {
         const char *const begin = l.cp;
         if (length < 2 * min_split) {
-            step_through(l, begin, length);
+            step_through(l, begin, length, t);
             return;
         }
-        step_through(l, begin, min_split);
+        step_through(l, begin, min_split, t);
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
         std::ptrdiff_t cut = -1;      // offset from begin
@@ -178,25 +240,44 @@ struct stream_accelerator {
             ++p;
         if (p < last) cut = p + 1;
         if (cut < 0) {
-            step_through(l, begin, length);
+            step_through(l, begin, length, t);
             return;
         }
         const char *const at = begin + cut;
         const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
         char *const behind = l.op + word_bytes * (cut - done + 1);
         lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
-        for (std::ptrdiff_t n = std::min(cut - done, length - cut); n > 0; --n) {
-            if (!step(l)) return; // the second half is taken again later
-            if (!step(m)) break;  // the second half ends early; the first goes on
+        std::ptrdiff_t n = std::min(cut - done, length - cut);
+        for (; n >= group; n -= group) {
+            const std::size_t ls = l.s, ms = m.s;
+            for (std::ptrdiff_t k = 0; k < group; ++k) {
+                step_blind(l, t, k);
+                step_blind(m, t, k);
+            }
+            l.cp += group;
+            m.cp += group;
+            if (l.s == t.stop) {
+                find_stop(l, t, ls);
+                return; // the second half is taken again later
+            }
+            if (m.s == t.stop) {
+                find_stop(m, t, ms);
+                n = 0; // the second half ends early; the first goes on
+                break;
+            }
         }
-        step_through(l, begin, cut);
+        for (; n > 0; --n) {
+            if (!step(l, t)) return; // the second half is taken again later
+            if (!step(m, t)) break;  // the second half ends early; the first goes on
+        }
+        step_through(l, begin, cut, t);
         if (l.cp != at) return;
         // The first half's last token ends at the cut, and its output with it.
-        char *const joined = l.op + steps.state_of(l.s).length;
+        char *const joined = l.op + steps.state_at(l.s).length;
         std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
         m.op = joined + (m.op - behind);
         l = m;
-        step_through(l, begin, length);
+        step_through(l, begin, length, t);
     }
 };
 
