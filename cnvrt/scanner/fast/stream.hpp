@@ -15,8 +15,9 @@
 
 namespace cnvrt::scanner::fast {
 
-// A pass of at least this many bytes is cut in two, at a byte found at most
-// max_cut_search bytes after its middle.
+// A pass of at least 3 * min_split bytes is cut in three (of 2 * min_split,
+// in two), at bytes found at most max_cut_search bytes after a third and two
+// thirds of it (after its middle).
 inline constexpr std::ptrdiff_t min_split = 256;
 inline constexpr std::ptrdiff_t max_cut_search = 1024;
 
@@ -35,16 +36,16 @@ struct stream_accelerator {
         for (;;) {
             char *const pass_start = h.pos;
             // Each byte writes at most word_bytes bytes past the
-            // output so far; a second lane needs that much room again.
-            const std::ptrdiff_t room = (out.end - op - 2 * word_bytes) / word_bytes;
+            // output so far; each later lane needs that much room again.
+            const std::ptrdiff_t room = (out.end - op - 3 * word_bytes) / word_bytes;
             const std::ptrdiff_t held = h.end - pass_start;
             const std::ptrdiff_t length = std::min(room, held);
             lane l{pass_start, steps.start[static_cast<std::size_t>(h.condition)],
                    0,          op,
                    pass_start, h.condition};
-            two_lanes(l, length,
-                      {steps.next.data(), steps.change_at.data(),
-                       reinterpret_cast<const char *>(steps.changes.data()), steps.stop});
+            three_lanes(l, length,
+                        {steps.next.data(), steps.change_at.data(),
+                         reinterpret_cast<const char *>(steps.changes.data()), steps.stop});
             const char *const tok = token_start(l);
             const stream_state &r = steps.state_at(l.s);
             op = l.op;
@@ -213,17 +214,104 @@ struct stream_accelerator {
         return l.from;
     }
 
+    // The offset just behind the first byte at offset `p` or later (looking
+    // at most max_cut_search bytes, and before `limit - 1`) after which every
+    // token starts afresh in one condition; -1 when there is none.
+    std::ptrdiff_t cut_near(const char *begin, std::ptrdiff_t p, std::ptrdiff_t limit) const {
+        const std::ptrdiff_t last = std::min(limit - 1, p + max_cut_search);
+        while (p < last && steps.sync[static_cast<unsigned char>(begin[p])] == 0)
+            ++p;
+        return p < last ? p + 1 : -1;
+    }
+
+    // A lane that starts at a cut, its output at `behind`.
+    lane at_cut(const char *at, char *behind) const {
+        const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
+        return {at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
+    }
+
+    // When lane `l` ended at the cut where `m` started, the last token of l
+    // ends at the cut, and its output with it: m's output, from `behind`, is
+    // moved up to it and l goes on as m. The word of m's open token goes
+    // with it: a later step that ends that token takes its bytes as stored.
+    bool join(lane &l, lane &m, char *behind) const {
+        if (l.cp != m.from) return false;
+        char *const joined = l.op + steps.state_at(l.s).length;
+        std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind) + word_bytes);
+        m.op = joined + (m.op - behind);
+        l = m;
+        return true;
+    }
+
     // A pass of at most `length` bytes (or up to the first byte the loop
     // does not take). Each step waits for the state that the step before it
-    // loaded, so a long pass is cut in two at a byte after which every token
-    // starts in the same condition, and the halves go through the loop side
-    // by side, the second one's output some way behind the first's, moved
-    // up to it when the first half is done. The cut is looked for only once
-    // the pass has gone min_split bytes on one lane, so that the search
-    // costs no more than the bytes already taken, however soon passes end.
-    // Inlined into take() whatever the number of scanners of the program, so
-    // that the lanes stay in registers: out of line, every store of output
-    // (through a char pointer, which may alias them) reloads them.
+    // loaded, so a long pass is cut in three at bytes after which every
+    // token starts in the same condition, and the thirds go through the loop
+    // side by side, each one's output some way behind the one before, moved
+    // up to it when that one is done (in two halves where there is only one
+    // cut). The cuts are looked for only once the pass has gone min_split
+    // bytes on one lane, so that the search costs no more than the bytes
+    // already taken, however soon passes end. Inlined into take() whatever
+    // the number of scanners of the program, so that the lanes stay in
+    // registers: out of line, every store of output (through a char pointer,
+    // which may alias them) reloads them.
+    [[gnu::always_inline]] void three_lanes(lane &l, std::ptrdiff_t length, tables t) const {
+        const char *const begin = l.cp;
+        if (length < 3 * min_split) {
+            two_lanes(l, length, t);
+            return;
+        }
+        step_through(l, begin, min_split, t);
+        const std::ptrdiff_t done = l.cp - begin;
+        if (done < min_split) return; // the pass ended early
+        const std::ptrdiff_t third = (length - done) / 3;
+        const std::ptrdiff_t cut1 = cut_near(begin, done + third, length);
+        const std::ptrdiff_t cut2 =
+            cut1 < 0 ? -1 : cut_near(begin, std::max(cut1, done + 2 * third), length);
+        if (cut2 < 0) {
+            two_lanes(l, length - done, t);
+            return;
+        }
+        char *const behind1 = l.op + word_bytes * (cut1 - done + 1);
+        char *const behind2 = behind1 + word_bytes * (cut2 - cut1 + 1);
+        lane m = at_cut(begin + cut1, behind1);
+        lane r = at_cut(begin + cut2, behind2);
+        std::ptrdiff_t n = std::min({cut1 - done, cut2 - cut1, length - cut2});
+        for (; n >= group; n -= group) {
+            const std::size_t ls = l.s, ms = m.s, rs = r.s;
+#pragma GCC unroll 8
+            for (std::ptrdiff_t k = 0; k < group; ++k) {
+                step_blind(l, t, k);
+                step_blind(m, t, k);
+                step_blind(r, t, k);
+            }
+            l.cp += group;
+            m.cp += group;
+            r.cp += group;
+            if (l.s == t.stop) {
+                find_stop(l, t, ls);
+                return; // the later thirds are taken again later
+            }
+            if (m.s == t.stop || r.s == t.stop) {
+                // A later third ends early: the lanes go on one by one.
+                if (m.s == t.stop) find_stop(m, t, ms);
+                if (r.s == t.stop) find_stop(r, t, rs);
+                n = 0;
+                break;
+            }
+        }
+        for (; n > 0; --n) {
+            if (!step(l, t)) return;               // the later thirds are taken again later
+            if (!step(m, t) || !step(r, t)) break; // a later third ends early
+        }
+        step_through(l, begin, cut1, t);
+        if (!join(l, m, behind1)) return;
+        step_through(l, begin, cut2, t);
+        if (!join(l, r, behind2)) return;
+        step_through(l, begin, length, t);
+    }
+
+    // The same in two halves: a pass of at most `length` bytes from l.cp.
     [[gnu::always_inline]] void two_lanes(lane &l, std::ptrdiff_t length, tables t) const {
         const char *const begin = l.cp;
         if (length < 2 * min_split) {
@@ -233,23 +321,17 @@ struct stream_accelerator {
         step_through(l, begin, min_split, t);
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
-        std::ptrdiff_t cut = -1;      // offset from begin
-        std::ptrdiff_t p = done + (length - done) / 2;
-        const std::ptrdiff_t last = std::min(length - 1, p + max_cut_search);
-        while (p < last && steps.sync[static_cast<unsigned char>(begin[p])] == 0)
-            ++p;
-        if (p < last) cut = p + 1;
+        const std::ptrdiff_t cut = cut_near(begin, done + (length - done) / 2, length);
         if (cut < 0) {
             step_through(l, begin, length, t);
             return;
         }
-        const char *const at = begin + cut;
-        const int condition = steps.sync[static_cast<unsigned char>(at[-1])] - 1;
         char *const behind = l.op + word_bytes * (cut - done + 1);
-        lane m{at, steps.start[static_cast<std::size_t>(condition)], 0, behind, at, condition};
+        lane m = at_cut(begin + cut, behind);
         std::ptrdiff_t n = std::min(cut - done, length - cut);
         for (; n >= group; n -= group) {
             const std::size_t ls = l.s, ms = m.s;
+#pragma GCC unroll 8
             for (std::ptrdiff_t k = 0; k < group; ++k) {
                 step_blind(l, t, k);
                 step_blind(m, t, k);
@@ -261,8 +343,8 @@ struct stream_accelerator {
                 return; // the second half is taken again later
             }
             if (m.s == t.stop) {
-                find_stop(m, t, ms);
-                n = 0; // the second half ends early; the first goes on
+                find_stop(m, t, ms); // the second half ends early; the first goes on
+                n = 0;
                 break;
             }
         }
@@ -271,12 +353,7 @@ struct stream_accelerator {
             if (!step(m, t)) break;  // the second half ends early; the first goes on
         }
         step_through(l, begin, cut, t);
-        if (l.cp != at) return;
-        // The first half's last token ends at the cut, and its output with it.
-        char *const joined = l.op + steps.state_at(l.s).length;
-        std::memmove(joined, behind, static_cast<std::size_t>(m.op - behind));
-        m.op = joined + (m.op - behind);
-        l = m;
+        if (!join(l, m, behind)) return;
         step_through(l, begin, length, t);
     }
 };
