@@ -303,7 +303,17 @@ void pack(const wide_table &w, stream_table &out) {
     out.next.assign(states * steps_per_state, out.stop);
     out.change_at.assign(states * steps_per_state, 0);
     out.changes.assign(1, word_change{~std::uint64_t{0}, 0, 0, 0}); // the stop state's: none
-    std::map<std::array<std::uint64_t, 4>, std::size_t> known;      // change: its index
+    // Change: its index. Hashed: a rule set of many states has steps by the
+    // hundred thousand, and start-up takes them all.
+    struct change_hash {
+        std::size_t operator()(const std::array<std::uint64_t, 4> &k) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15u;
+            for (const std::uint64_t v : k)
+                h = (h ^ v) * 0x100000001B3u;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::array<std::uint64_t, 4>, std::size_t, change_hash> known;
     for (std::size_t i = 0; i < w.steps.size(); ++i) {
         const wide_step &st = w.steps[i];
         if (st.next < 0) continue;
