@@ -56,10 +56,17 @@ struct stream_accelerator {
             h.condition = r.condition;
             h.pos = pass_start + (tok - pass_start);
             if (length == room && l.cp - pass_start >= length && h.pos != pass_start) {
-                // The output block is full: hand it on and go on.
-                out.pos = op;
-                output::drain(out);
-                op = out.pos;
+                // The pass ended for want of room, which counts word_bytes
+                // of output a byte where text has one or two: the block is
+                // handed on once half of it is taken (not at every pass:
+                // blocks of a few KiB would cost a write each, and a block
+                // as large as a pipe's buffer waits for the reader to empty
+                // it), and the next pass goes on in the room left.
+                if (out.end - op < static_cast<std::ptrdiff_t>(output::capacity / 2)) {
+                    out.pos = op;
+                    output::drain(out);
+                    op = out.pos;
+                }
                 continue;
             }
             break;
