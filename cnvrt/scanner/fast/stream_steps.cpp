@@ -185,17 +185,33 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
     return c;
 }
 
+// The steps as they are built: the word's change in full and the next
+// state by number (-1: the loop stops), before the states are merged and
+// the changes shared.
+struct wide_step {
+    std::uint64_t keep = 0;
+    std::uint64_t delta = 0;
+    std::int32_t next = -1;
+    std::uint32_t advance = 0;
+    std::uint32_t boundary = 0;
+};
+
+struct wide_table {
+    std::vector<wide_step> steps;     // steps_per_state per state
+    std::vector<stream_state> states; // by state number
+    std::array<std::int32_t, max_conditions> start{};
+};
+
 // Merges the stream states that the loop cannot tell apart: the same facts
 // for the end of a pass and, byte for byte, the same steps into states that
 // are themselves alike (the partition refinement of minimising an
 // automaton). The automaton of the plain engine has a state for each rule
 // that a token can end in; here the states of tokens that end at once and
 // leave the same condition with the same length of output are one.
-void merge_alike(stream_table &t) {
+void merge_alike(wide_table &t) {
     const std::size_t n = t.states.size();
-    const auto index_of = [&](const stream_step *s) {
-        return s == nullptr ? std::size_t{n}
-                            : static_cast<std::size_t>(s - t.steps.data()) / steps_per_state;
+    const auto index_of = [&](std::int32_t next) {
+        return next < 0 ? std::size_t{n} : static_cast<std::size_t>(next);
     };
     std::vector<std::size_t> cls(n), next_cls(n);
     // First by what the end of a pass reads of a state.
@@ -212,8 +228,8 @@ void merge_alike(stream_table &t) {
     // byte for byte, are the same, the steps' next states by class.
     const auto alike = [&](std::size_t a, std::size_t b) {
         if (cls[a] != cls[b]) return false;
-        const stream_step *x = t.steps.data() + a * steps_per_state;
-        const stream_step *y = t.steps.data() + b * steps_per_state;
+        const wide_step *x = t.steps.data() + a * steps_per_state;
+        const wide_step *y = t.steps.data() + b * steps_per_state;
         for (int k = 0; k < steps_per_state; ++k) {
             const std::size_t u = index_of(x[k].next), v = index_of(y[k].next);
             if ((u == n) != (v == n)) return false;
@@ -226,7 +242,7 @@ void merge_alike(stream_table &t) {
     };
     const auto hash = [&](std::size_t a) {
         std::uint64_t h = cls[a] * 0x9E3779B97F4A7C15u;
-        const stream_step *x = t.steps.data() + a * steps_per_state;
+        const wide_step *x = t.steps.data() + a * steps_per_state;
         for (int k = 0; k < steps_per_state; ++k) {
             const std::size_t u = index_of(x[k].next);
             h = (h ^ (u == n ? ~std::uint64_t{0} : cls[u])) * 0x100000001B3u;
@@ -259,22 +275,60 @@ void merge_alike(stream_table &t) {
     std::vector<std::size_t> first_member(classes, n);
     for (std::size_t i = 0; i < n; ++i)
         if (first_member[cls[i]] == n) first_member[cls[i]] = i;
-    std::vector<stream_step> steps(classes * steps_per_state);
+    std::vector<wide_step> steps(classes * steps_per_state);
     std::vector<stream_state> states(classes);
     for (std::size_t c = 0; c < classes; ++c) {
         const std::size_t i = first_member[c];
         states[c] = t.states[i];
         for (int b = 0; b < steps_per_state; ++b) {
-            stream_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
-            if (st.next != nullptr)
-                st.next = steps.data() + cls[index_of(st.next)] * steps_per_state;
+            wide_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
+            if (st.next >= 0) st.next = static_cast<std::int32_t>(cls[index_of(st.next)]);
             steps[c * steps_per_state + static_cast<std::size_t>(b)] = st;
         }
     }
-    for (const stream_step *&start : t.start)
-        if (start != nullptr) start = steps.data() + cls[index_of(start)] * steps_per_state;
+    for (std::int32_t &start : t.start)
+        if (start >= 0) start = static_cast<std::int32_t>(cls[index_of(start)]);
     t.steps.swap(steps);
     t.states.swap(states);
+}
+
+// The merged steps in the loop's form: 8 bytes each, the next state as the
+// index of its first step, the changes of the word shared; behind the
+// states, the stop state.
+void pack(const wide_table &w, stream_table &out) {
+    const std::size_t states = w.states.size() + 1;
+    out.states = w.states;
+    out.states.push_back(stream_state{});
+    out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
+    out.next.assign(states * steps_per_state, out.stop);
+    out.change_at.assign(states * steps_per_state, 0);
+    out.changes.assign(1, word_change{~std::uint64_t{0}, 0, 0, 0}); // the stop state's: none
+    // Change: its index. Hashed: a rule set of many states has steps by the
+    // hundred thousand, and start-up takes them all.
+    struct change_hash {
+        std::size_t operator()(const std::array<std::uint64_t, 4> &k) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15u;
+            for (const std::uint64_t v : k)
+                h = (h ^ v) * 0x100000001B3u;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::array<std::uint64_t, 4>, std::size_t, change_hash> known;
+    for (std::size_t i = 0; i < w.steps.size(); ++i) {
+        const wide_step &st = w.steps[i];
+        if (st.next < 0) continue;
+        const word_change c{st.keep, st.delta, st.advance, st.boundary};
+        const auto at =
+            known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.changes.size()).first;
+        if (at->second == out.changes.size()) out.changes.push_back(c);
+        out.next[i] = static_cast<std::uint32_t>(st.next) * steps_per_state;
+        out.change_at[i] = static_cast<std::uint32_t>(at->second * sizeof(word_change));
+    }
+    for (int c = 0; c < max_conditions; ++c) {
+        const std::int32_t s = w.start[static_cast<std::size_t>(c)];
+        out.start[static_cast<std::size_t>(c)] =
+            s < 0 ? out.stop : static_cast<std::uint32_t>(s) * steps_per_state;
+    }
 }
 
 } // namespace
@@ -286,14 +340,18 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     for (int c = 0; c < conditions; ++c)
         base[c + 1] = base[c] + d.by_condition[c].states;
     const auto total = static_cast<std::size_t>(base[conditions]);
-    out.steps.assign(total * steps_per_state, stream_step{0, 0, nullptr, 0, 0});
-    out.states.assign(total, stream_state{});
-    out.start.fill(nullptr); // the conditions the rule set leaves out have none
+    wide_table w;
+    w.steps.assign(total * steps_per_state, wide_step{});
+    w.states.assign(total, stream_state{});
+    w.start.fill(-1); // the conditions the rule set leaves out have none
     const auto number = [&](int c, std::int32_t row) {
         return static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride);
     };
     const auto steps_of = [&](int c, std::int32_t row) {
-        return out.steps.data() + number(c, row) * steps_per_state;
+        return w.steps.data() + number(c, row) * steps_per_state;
+    };
+    const auto index = [&](int c, std::int32_t row) {
+        return static_cast<std::int32_t>(number(c, row));
     };
     std::array<std::vector<depth_set>, max_conditions> depth{};
     for (int c = 0; c < conditions; ++c)
@@ -305,13 +363,13 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     };
     for (int c = 0; c < conditions; ++c) {
         const condition_table &t = d.by_condition[c];
-        out.start[c] = steps_of(c, t.start);
+        w.start[c] = index(c, t.start);
         for (int i = 0; i < t.states; ++i) {
             const std::int32_t *row = t.rows + i * t.stride;
             const int rule = row[accept_column];
             const shape now = shape_at(c, i * t.stride);
             const rule_layout &p = progs.by_rule[static_cast<std::size_t>(rule)];
-            stream_state &info = out.states[number(c, i * t.stride)];
+            stream_state &info = w.states[number(c, i * t.stride)];
             info.rule = rule;
             info.condition = c;
             info.length = static_cast<std::uint8_t>(now.length);
@@ -324,36 +382,37 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
             info.next_condition = static_cast<std::uint8_t>(next_condition);
             info.ends_at_once = settles && row[dead_column] != 0;
             const condition_table &n = d.by_condition[next_condition];
-            stream_step *steps = steps_of(c, i * t.stride);
+            wide_step *steps = steps_of(c, i * t.stride);
             const depth_set deep = depth[c][static_cast<std::size_t>(i)];
             for (unsigned b = 0; b < 256; ++b) {
                 // A NUL data byte goes where 0x01 would, and is itself
                 // written where the rule writes the byte.
                 const unsigned as = b == 0 ? 0x01 : b;
-                stream_step &st = steps[b];
+                wide_step &st = steps[b];
                 const std::int32_t to = row[t.column_of[as]];
                 if (to >= 0) {
                     const step_change k = change(now, deep, shape_at(c, to), b);
-                    if (k.possible) st = {k.keep, k.delta, steps_of(c, to), k.advance, 0};
+                    if (k.possible) st = {k.keep, k.delta, index(c, to), k.advance, 0};
                 } else if (settles) {
                     const std::int32_t first = n.rows[n.start + n.column_of[as]];
                     if (first < 0) continue;
                     const step_change k = change(shape{}, 1, shape_at(next_condition, first), b);
                     if (k.possible)
-                        st = {0, k.delta, steps_of(next_condition, first),
+                        st = {0, k.delta, index(next_condition, first),
                               static_cast<std::uint32_t>(now.length), 1};
                 }
             }
         }
     }
-    merge_alike(out);
+    merge_alike(w);
+    pack(w, out);
     for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < out.states.size() && same; ++i) {
-            const stream_step &st = out.steps[i * steps_per_state + b];
-            if (st.next == nullptr) continue; // the pass ends before the byte
-            const stream_state &to = out.state_of(st.next);
+            const std::uint32_t next = out.next[i * steps_per_state + b];
+            if (next == out.stop) continue; // the pass ends before the byte
+            const stream_state &to = out.state_at(next);
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
             after = to.next_condition;
         }
@@ -364,11 +423,16 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
 void describe(const stream_table &t, std::ostream &os) {
     for (std::size_t i = 0; i < t.states.size(); ++i) {
         const stream_state &s = t.states[i];
-        const stream_step *steps = t.steps.data() + i * steps_per_state;
+        const std::size_t first = i * steps_per_state;
+        if (first == t.stop) {
+            os << "stream state " << i << ": the stop state\n";
+            continue;
+        }
         int taken = 0, boundaries = 0;
-        for (int b = 0; b < steps_per_state; ++b) {
-            taken += steps[b].next != nullptr;
-            boundaries += steps[b].next != nullptr && steps[b].boundary;
+        for (std::size_t b = 0; b < steps_per_state; ++b) {
+            const bool takes = t.next[first + b] != t.stop;
+            taken += takes;
+            boundaries += takes && t.change_of(first + b).boundary;
         }
         os << "stream state " << i << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;
@@ -377,6 +441,7 @@ void describe(const stream_table &t, std::ostream &os) {
         if (s.ends_at_once) os << ", ends at once";
         os << "; takes " << taken << " bytes (" << boundaries << " start a new token)\n";
     }
+    os << "word changes: " << t.changes.size() << "\n";
     os << "sync bytes:";
     for (unsigned b = 0; b < 256; ++b)
         if (t.sync[b]) os << " 0x" << std::hex << b << std::dec << "->" << t.sync[b] - 1;

@@ -35,14 +35,30 @@
 
 namespace cnvrt::scanner::fast {
 
-struct stream_step {
+// The steps as two arrays by step (the state's first step + the byte): the
+// next state, as the index of its first step (its number times
+// steps_per_state), and the offset of the word's change; 8 bytes a step, so
+// that a state's 256 steps take 2 KiB and the states that text keeps coming
+// back to stay in the L1 cache. The loop adds the next byte to the next
+// state to find the step after; the array of next states alone is what each
+// byte waits for. A change of the word, with the output position's, is
+// shared by every step that changes them alike, in stream_table::changes (a
+// few hundred of them, against thousands of steps).
+//
+// A step the loop does not take leads to the stop state, the last one,
+// whose steps lead to itself and change nothing (the change at offset 0):
+// the loop may take several steps before it looks whether it stopped, and
+// then finds the byte it stopped at by going the states again.
+// The output position moves `advance` bytes (stored for good), then the word
+// becomes (word & keep) + delta. 32 bytes, so that a change's offset is its
+// index times a power of two.
+struct word_change {
     std::uint64_t keep;
     std::uint64_t delta;
-    const stream_step *next; // the next state's steps, by byte; nullptr: the loop stops
-    std::uint32_t advance;
-    std::uint32_t boundary; // 1: the byte starts a new token
+    std::uint64_t advance;
+    std::uint64_t boundary; // 1: the byte starts a new token
 };
-static_assert(sizeof(stream_step) == 32);
+static_assert(sizeof(word_change) == 32);
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -60,16 +76,23 @@ struct stream_state {
 inline constexpr int steps_per_state = 256;
 
 struct stream_table {
-    std::vector<stream_step> steps;   // steps_per_state per state
-    std::vector<stream_state> states; // by state number
-    std::array<const stream_step *, max_conditions> start{};
+    std::vector<std::uint32_t> next;      // by step; stop: the loop stops
+    std::vector<std::uint32_t> change_at; // by step: the offset in bytes of its change
+    std::vector<word_change> changes;     // by change_at / sizeof(word_change)
+    std::vector<stream_state> states;     // by state number; the last is the stop state
+    std::uint32_t stop = 0;               // the stop state's first step
+    // The first step of each condition's start state; stop where the rule
+    // set leaves the condition out.
+    std::array<std::uint32_t, max_conditions> start{};
     // By byte: 1 + the condition that every token after it starts in, when
     // from every state the byte ends its token with it, 0 otherwise.
     std::array<std::uint8_t, 256> sync{};
 
-    const stream_state &state_of(const stream_step *s) const {
-        return states[static_cast<std::size_t>(s - steps.data()) / steps_per_state];
+    const word_change &change_of(std::size_t step) const {
+        return changes[change_at[step] / sizeof(word_change)];
     }
+    // The state whose first step is `s`.
+    const stream_state &state_at(std::size_t s) const { return states[s / steps_per_state]; }
 };
 
 void build_stream(const rule_set &rules, const automaton &a, const layouts &l, stream_table &out);
