@@ -5,11 +5,15 @@
 // tables, utf8_writing_deva and the other scripts among them).
 //
 //   cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|utf8_reading|
-//                      utf8_composing
+//                      utf8_composing|utf8_writing_<script>|utf8_marked_<script>
 //   cnvrt_print_tables --embedded NAME
+//
+// <script> is a script's ISO 15924 code or English name (utf8_writing_guru):
+// its writing rules, or its rules for marked text.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
@@ -18,6 +22,7 @@
 #include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/tables/registry.hpp"
 #include "cnvrt/utf8/reading.hpp"
+#include "cnvrt/utf8/writing.hpp"
 
 const cnvrt::scanner::rule_set *yy_rules = nullptr;
 int yywrap() {
@@ -58,15 +63,27 @@ int main(int argc, char **argv) {
                 {"rs_look_ahead", cnvrt::rs_look_ahead::rules},
                 {"utf8_reading", cnvrt::utf8::reading_rules},
                 {"utf8_composing", cnvrt::utf8::composing_rules}};
+    const cnvrt::scanner::rule_set *chosen = nullptr;
     for (const auto &s : sets)
-        if (argc == 2 && std::strcmp(argv[1], s.name) == 0) {
-            yy_rules = &s.rules;
-            yy_describe_tables(std::cout);
-            std::cout.flush();
-            return std::cout ? 0 : 2;
-        }
+        if (argc == 2 && std::strcmp(argv[1], s.name) == 0) chosen = &s.rules;
+    constexpr std::string_view writing = "utf8_writing_", marked = "utf8_marked_";
+    const std::string_view name = argc == 2 ? argv[1] : "";
+    if (name.starts_with(writing)) {
+        const int script = cnvrt::utf8::script_named(name.substr(writing.size()));
+        if (script >= 0) chosen = &cnvrt::utf8::writing_rules(script);
+    } else if (name.starts_with(marked)) {
+        const int script = cnvrt::utf8::script_named(name.substr(marked.size()));
+        if (script >= 0) chosen = &cnvrt::utf8::marked_writing_rules(script);
+    }
+    if (chosen != nullptr) {
+        yy_rules = chosen;
+        yy_describe_tables(std::cout);
+        std::cout.flush();
+        return std::cout ? 0 : 2;
+    }
     std::fprintf(stderr, "usage: cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|"
-                         "utf8_reading|utf8_composing\n"
+                         "utf8_reading|utf8_composing|utf8_writing_<script>|"
+                         "utf8_marked_<script>\n"
                          "       cnvrt_print_tables --embedded NAME\n");
     return 2;
 }

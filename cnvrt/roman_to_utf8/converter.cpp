@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/scanner/buffer.hpp"
@@ -92,6 +93,14 @@ bool copy_run() {
     return true;
 }
 
+// Between the Roman stage and the writing scanner, in a script whose text
+// is marked before it is written.
+utf8::marked_reader marked;
+
+std::size_t take_marked(char *buf, std::size_t max) {
+    return marked.take(buf, max);
+}
+
 } // namespace
 
 bool convert(int script, input_source source, FILE *out) {
@@ -103,8 +112,10 @@ bool convert(int script, input_source source, FILE *out) {
     in.paused = false;
     roman_stage::open(roman_to_iscii::rules, &ascii_segment);
     yy_reset();
-    yy_rules = &utf8::writing_rules(script);
-    yy_input = &roman_stage::take;
+    const bool marks = utf8::writes_marked(script);
+    marked.open(script, &roman_stage::take);
+    yy_rules = &utf8::marked_writing_rules(script);
+    yy_input = marks ? &take_marked : &roman_stage::take;
     yyout = out;
     output::out.deliver = &output::to_file;
     for (;;) {
@@ -117,10 +128,13 @@ bool convert(int script, input_source source, FILE *out) {
             if (scanner::stages_stopping) return false;
             continue;
         }
-        // Both scanners' inputs have ended: at the end of the input, or in
-        // front of bytes that are not ASCII.
+        // The writing scanner's input has ended in front of a mark that was
+        // in the text; or both scanners' inputs have ended: at the end of
+        // the input, or in front of bytes that are not ASCII.
+        if (marks && marked.write_mark(output::out)) continue;
         if (!copy_run()) return true;
         roman_stage::reopen();
+        marked.reopen();
     }
 }
 

@@ -5,6 +5,10 @@
 //   input -> ASCII segments -> Roman rules (stage) -> ISCII -> writing rules
 //                                                              (yy) -> UTF-8
 //
+// In Gurmukhi the ISCII is marked between the two (utf8::marked_reader) and
+// the yy scanner runs the rules for marked text, which write what the
+// writing rules write with a fraction of their states (cnvrt/utf8/writing.hpp).
+//
 // Bytes that are not ASCII never go through the Roman rules, which would
 // copy them among ISCII codes that the writing rules could not tell them
 // from. The input is cut in front of each run of such bytes: the Roman

@@ -25,18 +25,23 @@ void use_compiled(const compiled_parts &p, automaton &a, fast::layouts *l, fast:
         l->count = p.layout_count;
     }
     if (s != nullptr) {
-        s->built_steps.clear();
-        s->built_steps.shrink_to_fit();
+        s->built_next.clear();
+        s->built_next.shrink_to_fit();
+        s->built_change_at.clear();
+        s->built_change_at.shrink_to_fit();
+        s->built_changes.clear();
+        s->built_changes.shrink_to_fit();
         s->built_states.clear();
         s->built_states.shrink_to_fit();
-        s->steps = p.steps;
+        s->next = p.next;
+        s->change_at = p.change_at;
+        s->changes = p.changes;
+        s->change_count = p.change_count;
         s->states = p.states;
         s->state_count = p.state_count;
-        s->start.fill(nullptr);
+        s->stop = p.stop;
         for (int c = 0; c < max_conditions; ++c)
-            if (p.start[c] >= 0)
-                s->start[static_cast<std::size_t>(c)] =
-                    p.steps + static_cast<std::size_t>(p.start[c]) * fast::steps_per_state;
+            s->start[static_cast<std::size_t>(c)] = p.start[c];
         s->sync = p.sync;
     }
 }

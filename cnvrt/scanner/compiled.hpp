@@ -1,7 +1,8 @@
 // Tables compiled into a program. cnvrt_make_tables runs the builders over
 // each rule set when the program is built and writes what they make as
 // constants: the automaton's cells, column maps and conditions, the action
-// layouts, and the stream steps, states, start states and sync bytes. None
+// layouts, and the stream steps, word changes, states, start states and
+// sync bytes. None
 // of them holds a pointer, so that they sit in read-only data as they are,
 // with nothing to relocate or build when the program starts; the engine
 // points its tables at them.
@@ -34,11 +35,15 @@ struct compiled_parts {
     const std::int32_t *cells;
     const fast::rule_layout *layouts; // by rule number
     std::size_t layout_count;
-    const fast::stream_step *steps; // fast::steps_per_state per state
-    const fast::stream_state *states;
+    const std::uint32_t *next;      // fast::steps_per_state per state
+    const std::uint32_t *change_at; // as many
+    const fast::word_change *changes;
+    std::size_t change_count;
+    const fast::stream_state *states; // the last is the stop state
     std::size_t state_count;
-    const std::int32_t *start; // by condition: the start state, -1 for none
-    const std::uint8_t *sync;  // by byte
+    std::uint32_t stop;
+    const std::uint32_t *start; // by condition: its start state's first step
+    const std::uint8_t *sync;   // by byte
 };
 
 // Points `a`, and `l` and `s` unless they are null, at `p`.

@@ -39,6 +39,7 @@ template <class Tag> struct stage {
         s.waiting.reserve(2 * output::capacity);
         s.taken = 0;
         s.paused = false;
+        s.held_back = false;
         output::open(s.out, &collect, nullptr);
         engine<instance>::reset();
     }
@@ -57,7 +58,7 @@ template <class Tag> struct stage {
 
     // The input source of the stage after this one: up to `max` bytes of
     // this stage's output; 0 when its input has ended and everything is
-    // taken. When this stage's scan paused, the pause goes on to the stage
+    // taken. When this stage's source paused, the pause goes on to the stage
     // after it once that has taken what was written before it (then it too
     // writes what it holds whole, and so on to the program's output).
     static std::size_t take(char *buf, std::size_t max) {
@@ -77,10 +78,15 @@ template <class Tag> struct stage {
                 if (!stages_stopping) s.paused = false;
                 return input_paused;
             }
+            s.held_back = false;
             if (engine<instance>::lex() == 0)
                 s.ended = true;
-            else
+            else if (!s.held_back)
                 s.paused = true;
+            // A scan held back only until its output is taken goes on at
+            // the next take(): the stage after it sees no pause (a pause
+            // sets its open token back to its start, so one long token
+            // there would be scanned again for every block of it).
         }
     }
 
@@ -92,7 +98,8 @@ template <class Tag> struct stage {
         std::string waiting; // output handed on by `out`, not yet taken
         std::size_t taken = 0;
         bool ended = false;
-        bool paused = false; // the last scan stopped because its source paused
+        bool paused = false;    // the last scan stopped because its source paused
+        bool held_back = false; // ... or because a block of its output waits
     };
     static inline state s;
 
@@ -106,7 +113,10 @@ template <class Tag> struct stage {
     static std::size_t read(char *buf, std::size_t max) {
         const std::size_t held =
             s.waiting.size() - s.taken + static_cast<std::size_t>(s.out.pos - s.out.data);
-        if (held >= output::capacity / 2) return input_paused;
+        if (held >= output::capacity / 2) {
+            s.held_back = true;
+            return input_paused;
+        }
         return s.source(buf, max);
     }
 

@@ -120,14 +120,19 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
            << "extern const std::int32_t cells[];\n"
            << "extern const scanner::fast::rule_layout layouts[];\n"
            << "extern const std::size_t layout_count;\n"
-           << "extern const scanner::fast::stream_step steps[];\n"
+           << "extern const std::uint32_t next[];\n"
+           << "extern const std::uint32_t change_at[];\n"
+           << "extern const scanner::fast::word_change changes[];\n"
+           << "extern const std::size_t change_count;\n"
            << "extern const scanner::fast::stream_state states[];\n"
            << "extern const std::size_t state_count;\n"
-           << "extern const std::int32_t start[];\n"
+           << "extern const std::uint32_t stop;\n"
+           << "extern const std::uint32_t start[];\n"
            << "extern const std::uint8_t sync[];\n\n"
            << "inline scanner::compiled_parts parts() {\n"
-           << "    return {conditions, extents, columns, cells,       layouts, layout_count,\n"
-           << "            steps,      states,  state_count, start, sync};\n"
+           << "    return {conditions, extents,      columns, cells,       layouts, layout_count,\n"
+           << "            next,       change_at,    changes, change_count, states, state_count,\n"
+           << "            stop,       start,        sync};\n"
            << "}\n"
            << end_ns;
         write_if_changed(dir / set.name / "tables.hpp", os.str());
@@ -182,25 +187,35 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
                << s.stored_before << ", " << int{s.length} << ", " << int{s.next_condition} << ", "
                << truth(s.ends_at_once) << "},";
         }
-        os << "\n};\n\nconst std::int32_t start[] = {";
-        for (const scanner::fast::stream_step *s : t.start)
-            os << (s == nullptr ? -1 : static_cast<std::int64_t>(t.number_of(s))) << ", ";
+        os << "\n};\n\nconst std::uint32_t stop = " << t.stop << ";\n\n"
+           << "const std::uint32_t start[] = {";
+        for (const std::uint32_t s : t.start)
+            os << s << ", ";
         os << "};\n\nconst std::uint8_t sync[] = {";
         list_writer sw{os, 16};
         for (int b = 0; b < 256; ++b)
             sw.item(num(t.sync[b]));
         os << "\n};\n\n"
-           << "// " << scanner::fast::steps_per_state << " steps per state: keep, delta, next, "
-           << "advance, boundary.\n"
-           << "const scanner::fast::stream_step steps[] = {";
-        const std::size_t n = t.state_count * scanner::fast::steps_per_state;
-        for (std::size_t i = 0; i < n; ++i) {
-            const scanner::fast::stream_step &st = t.steps[i];
-            if (i % scanner::fast::steps_per_state == 0)
-                os << "\n    // state " << i / scanner::fast::steps_per_state;
-            os << "\n    {" << hex(st.keep) << ", " << hex(st.delta) << ", " << st.next << ", "
-               << st.advance << ", " << st.boundary << "},";
+           << "// The word's changes: keep, delta, advance, boundary.\n"
+           << "const std::size_t change_count = " << t.change_count << ";\n\n"
+           << "const scanner::fast::word_change changes[] = {";
+        for (std::size_t i = 0; i < t.change_count; ++i) {
+            const scanner::fast::word_change &c = t.changes[i];
+            os << "\n    {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance << ", "
+               << c.boundary << "},";
         }
+        os << "\n};\n\n"
+           << "// " << scanner::fast::steps_per_state << " steps per state: the next state's "
+           << "first step, and the offset of the step's change.\n"
+           << "const std::uint32_t next[] = {";
+        const std::size_t n = t.step_count();
+        list_writer nw{os, 16};
+        for (std::size_t i = 0; i < n; ++i)
+            nw.item(num(t.next[i]));
+        os << "\n};\n\nconst std::uint32_t change_at[] = {";
+        list_writer aw{os, 16};
+        for (std::size_t i = 0; i < n; ++i)
+            aw.item(num(t.change_at[i]));
         os << "\n};\n" << end_ns;
         write_if_changed(dir / set.name / "stream_steps.cpp", os.str());
     }

@@ -27,6 +27,12 @@ std::vector<named_rule_set> rule_sets() {
             {"utf8_writing_" + std::string(utf8::scripts[static_cast<std::size_t>(s)].iso),
              "cnvrt::utf8::writing_rules(" + std::to_string(s) + ")", "cnvrt/utf8/writing.hpp",
              &utf8::writing_rules(s)});
+    for (int s = 0; s < utf8::script_count; ++s)
+        if (utf8::writes_marked(s))
+            sets.push_back(
+                {"utf8_marked_" + std::string(utf8::scripts[static_cast<std::size_t>(s)].iso),
+                 "cnvrt::utf8::marked_writing_rules(" + std::to_string(s) + ")",
+                 "cnvrt/utf8/writing.hpp", &utf8::marked_writing_rules(s)});
     return sets;
 }
 

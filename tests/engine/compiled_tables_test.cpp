@@ -87,24 +87,23 @@ void expect_same_stream(const scanner::fast::stream_table &want,
         EXPECT_EQ(w.ends_at_once, g.ends_at_once);
     }
     int differing = 0;
-    for (std::size_t k = 0; k < want.state_count * scanner::fast::steps_per_state; ++k) {
-        const scanner::fast::stream_step &w = want.steps[k];
-        const scanner::fast::stream_step &g = got.steps[k];
-        const bool same = w.keep == g.keep && w.delta == g.delta && w.next == g.next &&
-                          w.advance == g.advance && w.boundary == g.boundary;
+    for (std::size_t k = 0; k < want.step_count(); ++k) {
+        const bool same = want.next[k] == got.next[k] && want.change_at[k] == got.change_at[k];
         if (!same && ++differing <= 5)
             ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
                           << k / scanner::fast::steps_per_state << " differs";
     }
     EXPECT_EQ(differing, 0);
-    for (int c = 0; c < scanner::max_conditions; ++c) {
-        const auto *w = want.start[static_cast<std::size_t>(c)];
-        const auto *g = got.start[static_cast<std::size_t>(c)];
-        ASSERT_EQ(w == nullptr, g == nullptr) << "start of condition " << c;
-        if (w != nullptr) {
-            EXPECT_EQ(want.number_of(w), got.number_of(g)) << "condition " << c;
-        }
+    ASSERT_EQ(want.change_count, got.change_count);
+    for (std::size_t i = 0; i < want.change_count; ++i) {
+        const scanner::fast::word_change &w = want.changes[i];
+        const scanner::fast::word_change &g = got.changes[i];
+        EXPECT_TRUE(w.keep == g.keep && w.delta == g.delta && w.advance == g.advance &&
+                    w.boundary == g.boundary)
+            << "word change " << i;
     }
+    EXPECT_EQ(want.stop, got.stop);
+    EXPECT_EQ(want.start, got.start);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(want.sync[b], got.sync[b]) << "sync byte " << b;
 }

@@ -359,12 +359,12 @@ std::size_t bytes_the_steps_take(const scanner::rule_set &set, std::string_view 
     scanner::fast::build_layouts(set, l);
     scanner::fast::stream_table t;
     scanner::fast::build_stream(set, a, l, t);
-    const scanner::fast::stream_step *s = t.start[0];
+    std::uint32_t s = t.start[0];
     std::size_t n = 0;
     for (const char c : input) {
-        const scanner::fast::stream_step &st = s[static_cast<unsigned char>(c)];
-        if (st.next == scanner::fast::no_next) break;
-        s = scanner::fast::stream_table::next_of(s, st);
+        const std::uint32_t next = t.next[s + static_cast<unsigned char>(c)];
+        if (next == t.stop) break;
+        s = next;
         ++n;
     }
     return n;

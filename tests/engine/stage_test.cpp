@@ -73,6 +73,15 @@ std::string piped(const std::string &text, std::size_t chunk, std::size_t pause_
     return out;
 }
 
+// The first stage's source as the second scanner reads it, counting the
+// pauses it hands on.
+std::size_t pauses_handed_on = 0;
+std::size_t counting_take(char *buf, std::size_t max) {
+    const std::size_t n = stage_one::take(buf, max);
+    if (n == scanner::input_paused) ++pauses_handed_on;
+    return n;
+}
+
 } // namespace
 
 TEST(stages, one_feeds_the_other) {
@@ -89,5 +98,23 @@ TEST(stages, one_feeds_the_other) {
                  {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}})
                 ASSERT_EQ(piped(text, chunk, pause), want)
                     << text << " chunk " << chunk << " pause " << pause;
+    }
+}
+
+// A stage that stops only until a block of its output is taken hands no
+// pause on: a pause sets the next scanner's open token back to its start,
+// so a long token there would be scanned again for every block.
+TEST(stages, a_full_block_is_no_pause_for_the_next) {
+    const std::string text(400000, 'a'); // many blocks of "bc"
+    for (std::size_t pause : {std::size_t{0}, std::size_t{1000}}) {
+        input = feed{text, 0, whole, pause};
+        stage_one::open(first, &from_feed);
+        pauses_handed_on = 0;
+        EXPECT_EQ(output_through(second, &counting_take), std::string(text.size(), 'Q'));
+        // Only the pauses of the source itself go on.
+        EXPECT_LE(pauses_handed_on, input.reads / (pause + 1)) << "pause " << pause;
+        if (pause == 0) {
+            EXPECT_EQ(pauses_handed_on, 0u);
+        }
     }
 }

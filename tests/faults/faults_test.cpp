@@ -160,6 +160,8 @@ std::vector<fault_case> fault_cases() {
     // an '@' word.
     cases.push_back({"memory_letter_run", iscii_to_roman, input_kind::long_token, long_run,
                      output_to::pipe, 2, 0, overflow, "\xB3\xDA\xB5\xE8 ok\n", "", 'a'});
+    cases.push_back({"memory_letter_run", utf8_to_roman, input_kind::long_token, long_run,
+                     output_to::pipe, 2, 0, overflow, "\u0915\u093E\u0917\u094D ok\n", "", 'a'});
     cases.push_back({"memory_at_word", roman_to_iscii, input_kind::long_token, long_run,
                      output_to::pipe, 2, 0, overflow, "kamala rAm\n", "@", 'w'});
     cases.push_back({"memory_at_word", roman_to_utf8, input_kind::long_token, long_run,

@@ -116,6 +116,25 @@ TEST(conversion, at_the_edges_of_a_copied_run) {
     }
 }
 
+// Gurmukhi's ISCII is marked before it is written, with codes that the
+// Roman rules write too, for a letter with marks beyond the end of the
+// code table: such a code, at each place around addak pairs, tippi and the
+// long pair, whole and in pieces, is written as the model has it.
+TEST(conversion, codes_of_the_marks_in_the_text) {
+    std::vector<std::string> codes; // "k" and 'Y' marks: 0x7E..0x85
+    for (int n = 0x7E - 0xB3 + 256; n <= 0x85 - 0xB3 + 256; ++n)
+        codes.push_back("k" + std::string(static_cast<std::size_t>(n), 'Y'));
+    const std::string around[] = {"kka", "ddZa", "kaM", "DZa", "kOYYYYYYYYYYda", "k", "a", " "};
+    for (const std::string &code : codes)
+        for (const std::string &before : around)
+            for (const std::string &after : around) {
+                const std::string text = before + code + after + code + "a" + code + "Ma";
+                const std::string want = model(gurmukhi, text);
+                ASSERT_EQ(hex(convert(gurmukhi, text)), hex(want)) << text;
+                ASSERT_EQ(hex(convert(gurmukhi, text, feed{3, 2})), hex(want)) << text;
+            }
+}
+
 // A byte at a time, in odd pieces, in pieces of the read's size and one
 // more, with pauses between the reads: the same bytes as read whole.
 TEST(conversion, pieces_and_pauses_change_nothing) {

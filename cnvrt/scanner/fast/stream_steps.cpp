@@ -193,25 +193,33 @@ step_change change(const shape &from, depth_set d, const shape &to, unsigned b) 
     return c;
 }
 
+// The steps as they are built: the word's change in full and the next
+// state by number (-1: the loop stops), before the states are merged and
+// the changes shared.
+struct wide_step {
+    std::uint64_t keep = 0;
+    std::uint64_t delta = 0;
+    std::int32_t next = -1;
+    std::uint32_t advance = 0;
+    std::uint32_t boundary = 0;
+};
+
+struct wide_table {
+    std::vector<wide_step> steps;     // steps_per_state per state
+    std::vector<stream_state> states; // by state number
+    std::array<std::int32_t, max_conditions> start{};
+};
+
 // Merges the stream states that the loop cannot tell apart: the same facts
 // for the end of a pass and, byte for byte, the same steps into states that
 // are themselves alike (the partition refinement of minimising an
 // automaton). The automaton of the plain engine has a state for each rule
 // that a token can end in; here the states of tokens that end at once and
 // leave the same condition with the same length of output are one.
-//
-// The steps and states are those of the builder, the start states by
-// number (-1: none).
-struct stream_parts {
-    std::vector<stream_step> &steps;
-    std::vector<stream_state> &states;
-    std::array<int, max_conditions> start;
-};
-
-void merge_alike(stream_parts &t) {
+void merge_alike(wide_table &t) {
     const std::size_t n = t.states.size();
-    const auto index_of = [&](std::int64_t next) {
-        return next < 0 ? std::size_t{n} : static_cast<std::size_t>(next / state_bytes);
+    const auto index_of = [&](std::int32_t next) {
+        return next < 0 ? std::size_t{n} : static_cast<std::size_t>(next);
     };
     std::vector<std::size_t> cls(n), next_cls(n);
     // First by what the end of a pass reads of a state.
@@ -228,8 +236,8 @@ void merge_alike(stream_parts &t) {
     // byte for byte, are the same, the steps' next states by class.
     const auto alike = [&](std::size_t a, std::size_t b) {
         if (cls[a] != cls[b]) return false;
-        const stream_step *x = t.steps.data() + a * steps_per_state;
-        const stream_step *y = t.steps.data() + b * steps_per_state;
+        const wide_step *x = t.steps.data() + a * steps_per_state;
+        const wide_step *y = t.steps.data() + b * steps_per_state;
         for (int k = 0; k < steps_per_state; ++k) {
             const std::size_t u = index_of(x[k].next), v = index_of(y[k].next);
             if ((u == n) != (v == n)) return false;
@@ -242,7 +250,7 @@ void merge_alike(stream_parts &t) {
     };
     const auto hash = [&](std::size_t a) {
         std::uint64_t h = cls[a] * 0x9E3779B97F4A7C15u;
-        const stream_step *x = t.steps.data() + a * steps_per_state;
+        const wide_step *x = t.steps.data() + a * steps_per_state;
         for (int k = 0; k < steps_per_state; ++k) {
             const std::size_t u = index_of(x[k].next);
             h = (h ^ (u == n ? ~std::uint64_t{0} : cls[u])) * 0x100000001B3u;
@@ -275,20 +283,19 @@ void merge_alike(stream_parts &t) {
     std::vector<std::size_t> first_member(classes, n);
     for (std::size_t i = 0; i < n; ++i)
         if (first_member[cls[i]] == n) first_member[cls[i]] = i;
-    std::vector<stream_step> steps(classes * steps_per_state);
+    std::vector<wide_step> steps(classes * steps_per_state);
     std::vector<stream_state> states(classes);
     for (std::size_t c = 0; c < classes; ++c) {
         const std::size_t i = first_member[c];
         states[c] = t.states[i];
         for (int b = 0; b < steps_per_state; ++b) {
-            stream_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
-            if (st.next >= 0)
-                st.next = static_cast<std::int64_t>(cls[index_of(st.next)]) * state_bytes;
+            wide_step st = t.steps[i * steps_per_state + static_cast<std::size_t>(b)];
+            if (st.next >= 0) st.next = static_cast<std::int32_t>(cls[index_of(st.next)]);
             steps[c * steps_per_state + static_cast<std::size_t>(b)] = st;
         }
     }
-    for (int &start : t.start)
-        if (start >= 0) start = static_cast<int>(cls[static_cast<std::size_t>(start)]);
+    for (std::int32_t &start : t.start)
+        if (start >= 0) start = static_cast<std::int32_t>(cls[index_of(start)]);
     t.steps.swap(steps);
     t.states.swap(states);
 }
@@ -299,7 +306,7 @@ void merge_alike(stream_parts &t) {
 // close together: those of one script's characters follow each other. The
 // loop reads the steps where they are in the program's file, and the memory
 // a run holds grows with the pages it touches of them.
-void order_by_walk(stream_parts &t) {
+void order_by_walk(wide_table &t) {
     const std::size_t n = t.states.size();
     std::vector<std::size_t> number(n, n);
     std::size_t next_number = 0;
@@ -312,38 +319,80 @@ void order_by_walk(stream_parts &t) {
             if (number[i] != n) continue;
             number[i] = next_number++;
             for (int b = steps_per_state - 1; b >= 0; --b) { // the lowest byte first
-                const std::int64_t to =
+                const std::int32_t to =
                     t.steps[i * steps_per_state + static_cast<std::size_t>(b)].next;
                 if (to < 0) continue;
-                const auto j = static_cast<std::size_t>(to / state_bytes);
+                const auto j = static_cast<std::size_t>(to);
                 if (number[j] == n && (!within || t.states[j].condition == t.states[i].condition))
                     stack.push_back(j);
             }
         }
     };
-    for (const int start : t.start)
+    for (const std::int32_t start : t.start)
         if (start >= 0) walk(static_cast<std::size_t>(start), true);
     for (std::size_t i = 0; i < n; ++i)
         walk(i, false);
-    std::vector<stream_step> steps(t.steps.size());
+    std::vector<wide_step> steps(t.steps.size());
     std::vector<stream_state> states(n);
     for (std::size_t i = 0; i < n; ++i) {
         states[number[i]] = t.states[i];
         for (std::size_t b = 0; b < steps_per_state; ++b) {
-            stream_step st = t.steps[i * steps_per_state + b];
+            wide_step st = t.steps[i * steps_per_state + b];
             if (st.next >= 0)
-                st.next = static_cast<std::int64_t>(
-                              number[static_cast<std::size_t>(st.next / state_bytes)]) *
-                          state_bytes;
+                st.next = static_cast<std::int32_t>(number[static_cast<std::size_t>(st.next)]);
             steps[number[i] * steps_per_state + b] = st;
         }
     }
-    for (int &start : t.start)
-        if (start >= 0) start = static_cast<int>(number[static_cast<std::size_t>(start)]);
+    for (std::int32_t &start : t.start)
+        if (start >= 0) start = static_cast<std::int32_t>(number[static_cast<std::size_t>(start)]);
     t.steps.swap(steps);
     t.states.swap(states);
 }
 
+// The merged steps in the loop's form: 8 bytes each, the next state as the
+// index of its first step, the changes of the word shared; behind the
+// states, the stop state.
+void pack(const wide_table &w, stream_table &out) {
+    const std::size_t states = w.states.size() + 1;
+    out.built_states = w.states;
+    out.built_states.push_back(stream_state{});
+    out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
+    out.built_next.assign(states * steps_per_state, out.stop);
+    out.built_change_at.assign(states * steps_per_state, 0);
+    out.built_changes.assign(1, word_change{~std::uint64_t{0}, 0, 0, 0}); // the stop state's: none
+    // Change: its index. Hashed: a rule set of many states has steps by the
+    // hundred thousand, and start-up takes them all.
+    struct change_hash {
+        std::size_t operator()(const std::array<std::uint64_t, 4> &k) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15u;
+            for (const std::uint64_t v : k)
+                h = (h ^ v) * 0x100000001B3u;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::array<std::uint64_t, 4>, std::size_t, change_hash> known;
+    for (std::size_t i = 0; i < w.steps.size(); ++i) {
+        const wide_step &st = w.steps[i];
+        if (st.next < 0) continue;
+        const word_change c{st.keep, st.delta, st.advance, st.boundary};
+        const auto at =
+            known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.built_changes.size()).first;
+        if (at->second == out.built_changes.size()) out.built_changes.push_back(c);
+        out.built_next[i] = static_cast<std::uint32_t>(st.next) * steps_per_state;
+        out.built_change_at[i] = static_cast<std::uint32_t>(at->second * sizeof(word_change));
+    }
+    for (int c = 0; c < max_conditions; ++c) {
+        const std::int32_t s = w.start[static_cast<std::size_t>(c)];
+        out.start[static_cast<std::size_t>(c)] =
+            s < 0 ? out.stop : static_cast<std::uint32_t>(s) * steps_per_state;
+    }
+    out.next = out.built_next.data();
+    out.change_at = out.built_change_at.data();
+    out.changes = out.built_changes.data();
+    out.change_count = out.built_changes.size();
+    out.states = out.built_states.data();
+    out.state_count = out.built_states.size();
+}
 } // namespace
 
 void build_stream(const rule_set &rules, const automaton &d, const layouts &progs,
@@ -353,22 +402,18 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     for (int c = 0; c < conditions; ++c)
         base[c + 1] = base[c] + d.by_condition[c].states;
     const auto total = static_cast<std::size_t>(base[conditions]);
-    std::vector<stream_step> &all_steps = out.built_steps;
-    std::vector<stream_state> &all_states = out.built_states;
-    // While the states are built and merged, a step's next state is the
-    // offset of its steps from the first step, -1 for none.
-    all_steps.assign(total * steps_per_state, stream_step{0, 0, -1, 0, 0});
-    all_states.assign(total, stream_state{});
-    stream_parts parts{all_steps, all_states, {}};
-    parts.start.fill(-1); // the conditions the rule set leaves out have none
+    wide_table w;
+    w.steps.assign(total * steps_per_state, wide_step{});
+    w.states.assign(total, stream_state{});
+    w.start.fill(-1); // the conditions the rule set leaves out have none
     const auto number = [&](int c, std::int32_t row) {
         return static_cast<std::size_t>(base[c] + row / d.by_condition[c].stride);
     };
     const auto steps_of = [&](int c, std::int32_t row) {
-        return all_steps.data() + number(c, row) * steps_per_state;
+        return w.steps.data() + number(c, row) * steps_per_state;
     };
-    const auto offset_of = [&](int c, std::int32_t row) {
-        return static_cast<std::int64_t>(number(c, row)) * state_bytes;
+    const auto index = [&](int c, std::int32_t row) {
+        return static_cast<std::int32_t>(number(c, row));
     };
     std::array<std::vector<depth_set>, max_conditions> depth{};
     for (int c = 0; c < conditions; ++c)
@@ -380,13 +425,13 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
     };
     for (int c = 0; c < conditions; ++c) {
         const condition_table &t = d.by_condition[c];
-        parts.start[c] = static_cast<int>(number(c, t.start));
+        w.start[c] = index(c, t.start);
         for (int i = 0; i < t.states; ++i) {
             const std::int32_t *row = t.rows + i * t.stride;
             const int rule = row[accept_column];
             const shape now = shape_at(c, i * t.stride);
             const rule_layout &p = progs.of(rule);
-            stream_state &info = all_states[number(c, i * t.stride)];
+            stream_state &info = w.states[number(c, i * t.stride)];
             info.rule = rule;
             info.condition = c;
             info.length = static_cast<std::uint8_t>(now.length);
@@ -399,51 +444,38 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
             info.next_condition = static_cast<std::uint8_t>(next_condition);
             info.ends_at_once = settles && row[dead_column] != 0;
             const condition_table &n = d.by_condition[next_condition];
-            stream_step *steps = steps_of(c, i * t.stride);
+            wide_step *steps = steps_of(c, i * t.stride);
             const depth_set deep = depth[c][static_cast<std::size_t>(i)];
             for (unsigned b = 0; b < 256; ++b) {
                 // A NUL data byte goes where 0x01 would, and is itself
                 // written where the rule writes the byte.
                 const unsigned as = b == 0 ? 0x01 : b;
-                stream_step &st = steps[b];
+                wide_step &st = steps[b];
                 const std::int32_t to = row[t.column_of[as]];
                 if (to >= 0) {
                     const step_change k = change(now, deep, shape_at(c, to), b);
-                    if (k.possible) st = {k.keep, k.delta, offset_of(c, to), k.advance, 0};
+                    if (k.possible) st = {k.keep, k.delta, index(c, to), k.advance, 0};
                 } else if (settles) {
                     const std::int32_t first = n.rows[n.start + n.column_of[as]];
                     if (first < 0) continue;
                     const step_change k = change(shape{}, 1, shape_at(next_condition, first), b);
                     if (k.possible)
-                        st = {0, k.delta, offset_of(next_condition, first),
+                        st = {0, k.delta, index(next_condition, first),
                               static_cast<std::uint32_t>(now.length), 1};
                 }
             }
         }
     }
-    merge_alike(parts);
-    order_by_walk(parts);
-    out.steps = all_steps.data();
-    out.states = all_states.data();
-    out.state_count = all_states.size();
-    out.start.fill(nullptr);
-    for (int c = 0; c < max_conditions; ++c)
-        if (parts.start[c] >= 0)
-            out.start[c] = out.steps + static_cast<std::size_t>(parts.start[c]) * steps_per_state;
-    // Then the distance from the step's own state, as the loop takes it.
-    for (std::size_t k = 0; k < all_steps.size(); ++k) {
-        stream_step &st = all_steps[k];
-        const auto own = static_cast<std::int64_t>(k / steps_per_state) * state_bytes;
-        st.next = st.next < 0 ? no_next : st.next - own;
-    }
+    merge_alike(w);
+    order_by_walk(w);
+    pack(w, out);
     for (unsigned b = 0; b < 256; ++b) {
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < out.state_count && same; ++i) {
-            const stream_step *from = out.steps + i * steps_per_state;
-            const stream_step &st = from[b];
-            if (st.next == no_next) continue; // the pass ends before the byte
-            const stream_state &to = out.state_of(stream_table::next_of(from, st));
+            const std::uint32_t next = out.next[i * steps_per_state + b];
+            if (next == out.stop) continue; // the pass ends before the byte
+            const stream_state &to = out.state_at(next);
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
             after = to.next_condition;
         }
@@ -455,11 +487,16 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
 void describe(const stream_table &t, std::ostream &os) {
     for (std::size_t i = 0; i < t.state_count; ++i) {
         const stream_state &s = t.states[i];
-        const stream_step *steps = t.steps + i * steps_per_state;
+        const std::size_t first = i * steps_per_state;
+        if (first == t.stop) {
+            os << "stream state " << i << ": the stop state\n";
+            continue;
+        }
         int taken = 0, boundaries = 0;
-        for (int b = 0; b < steps_per_state; ++b) {
-            taken += steps[b].next != no_next;
-            boundaries += steps[b].next != no_next && steps[b].boundary;
+        for (std::size_t b = 0; b < steps_per_state; ++b) {
+            const bool takes = t.next[first + b] != t.stop;
+            taken += takes;
+            boundaries += takes && t.change_of(first + b).boundary;
         }
         os << "stream state " << i << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;
@@ -468,6 +505,7 @@ void describe(const stream_table &t, std::ostream &os) {
         if (s.ends_at_once) os << ", ends at once";
         os << "; takes " << taken << " bytes (" << boundaries << " start a new token)\n";
     }
+    os << "word changes: " << t.change_count << "\n";
     os << "sync bytes:";
     for (unsigned b = 0; b < 256; ++b)
         if (t.sync[b]) os << " 0x" << std::hex << b << std::dec << "->" << t.sync[b] - 1;

@@ -35,22 +35,30 @@
 
 namespace cnvrt::scanner::fast {
 
-struct stream_step {
+// The steps as two arrays by step (the state's first step + the byte): the
+// next state, as the index of its first step (its number times
+// steps_per_state), and the offset of the word's change; 8 bytes a step, so
+// that a state's 256 steps take 2 KiB and the states that text keeps coming
+// back to stay in the L1 cache. The loop adds the next byte to the next
+// state to find the step after; the array of next states alone is what each
+// byte waits for. A change of the word, with the output position's, is
+// shared by every step that changes them alike, in stream_table::changes (a
+// few hundred of them, against thousands of steps).
+//
+// A step the loop does not take leads to the stop state, the last one,
+// whose steps lead to itself and change nothing (the change at offset 0):
+// the loop may take several steps before it looks whether it stopped, and
+// then finds the byte it stopped at by going the states again.
+// The output position moves `advance` bytes (stored for good), then the word
+// becomes (word & keep) + delta. 32 bytes, so that a change's offset is its
+// index times a power of two.
+struct word_change {
     std::uint64_t keep;
     std::uint64_t delta;
-    // The next state's steps, as their distance in bytes from the steps of
-    // this step's own state; no_next: the loop stops. A distance and not a
-    // pointer, so that steps compiled into the program are plain read-only
-    // data, with nothing to relocate when it starts, and the loop moves to
-    // the next state with one add.
-    std::int64_t next;
-    std::uint32_t advance;
-    std::uint32_t boundary; // 1: the byte starts a new token
+    std::uint64_t advance;
+    std::uint64_t boundary; // 1: the byte starts a new token
 };
-static_assert(sizeof(stream_step) == 32);
-
-// Odd: the steps of two states are a multiple of state_bytes apart.
-inline constexpr std::int64_t no_next = 1;
+static_assert(sizeof(word_change) == 32);
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -66,21 +74,28 @@ struct stream_state {
 };
 
 inline constexpr int steps_per_state = 256;
-inline constexpr std::int64_t state_bytes = steps_per_state * sizeof(stream_step);
 
 // The stream states as the loop reads them: where build_stream put them,
 // or compiled into the program (compiled.hpp).
 struct stream_table {
-    const stream_step *steps = nullptr;   // steps_per_state per state
-    const stream_state *states = nullptr; // by state number
+    const std::uint32_t *next = nullptr;      // by step; stop: the loop stops
+    const std::uint32_t *change_at = nullptr; // by step: the offset in bytes of its change
+    const word_change *changes = nullptr;     // by change_at / sizeof(word_change)
+    std::size_t change_count = 0;
+    const stream_state *states = nullptr; // by state number; the last is the stop state
     std::size_t state_count = 0;
-    std::array<const stream_step *, max_conditions> start{};
+    std::uint32_t stop = 0; // the stop state's first step
+    // The first step of each condition's start state; stop where the rule
+    // set leaves the condition out.
+    std::array<std::uint32_t, max_conditions> start{};
     // By byte: 1 + the condition that every token after it starts in, when
     // from every state the byte ends its token with it, 0 otherwise.
     const std::uint8_t *sync = nullptr;
 
     // What build_stream makes.
-    std::vector<stream_step> built_steps;
+    std::vector<std::uint32_t> built_next;
+    std::vector<std::uint32_t> built_change_at;
+    std::vector<word_change> built_changes;
     std::vector<stream_state> built_states;
     std::array<std::uint8_t, 256> built_sync{};
 
@@ -88,16 +103,12 @@ struct stream_table {
     stream_table(const stream_table &) = delete; // the pointers are into the vectors
     stream_table &operator=(const stream_table &) = delete;
 
-    std::size_t number_of(const stream_step *s) const {
-        return static_cast<std::size_t>(s - steps) / steps_per_state;
+    std::size_t step_count() const { return state_count * steps_per_state; }
+    const word_change &change_of(std::size_t step) const {
+        return changes[change_at[step] / sizeof(word_change)];
     }
-    const stream_state &state_of(const stream_step *s) const { return states[number_of(s)]; }
-    // The steps that step `st` of the state with steps `from` leads to;
-    // only for a step with a next state.
-    static const stream_step *next_of(const stream_step *from, const stream_step &st) {
-        return reinterpret_cast<const stream_step *>(reinterpret_cast<const char *>(from) +
-                                                     st.next);
-    }
+    // The state whose first step is `s`.
+    const stream_state &state_at(std::size_t s) const { return states[s / steps_per_state]; }
 };
 
 void build_stream(const rule_set &rules, const automaton &a, const layouts &l, stream_table &out);
