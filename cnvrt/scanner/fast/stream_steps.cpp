@@ -376,7 +376,8 @@ void pack(const wide_table &w, stream_table &out) {
         if (st.next < 0) continue;
         const word_change c{st.keep, st.delta, st.advance, st.boundary};
         const auto at =
-            known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.built_changes.size()).first;
+            known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.built_changes.size())
+                .first;
         if (at->second == out.built_changes.size()) out.built_changes.push_back(c);
         out.built_next[i] = static_cast<std::uint32_t>(st.next) * steps_per_state;
         out.built_change_at[i] = static_cast<std::uint32_t>(at->second * sizeof(word_change));
