@@ -15,6 +15,7 @@ missing outside CI (in CI their absence is a fault).
 """
 
 import argparse
+import glob
 import hashlib
 import json
 import os
@@ -565,6 +566,7 @@ class Faults(unittest.TestCase):
         def halves():
             return sum(1 for e in log_lines(self.bin) if e[2:] == ["half"])
 
+        spaces_before = set(glob.glob(os.path.join(tempfile.gettempdir(), "cnvrt-dask-space-*")))
         proc = self.start("--output", self.out, self.input)
         wait_for(lambda: halves() >= 3, what="converters half-way")
         time.sleep(0.5)
@@ -587,6 +589,12 @@ class Faults(unittest.TestCase):
         proc = self.start("--output", self.out, self.input)
         _, err = proc.communicate(timeout=300)
         self.assertEqual(proc.returncode, 0, err.decode())
+        # The killed run's workers left their scratch space behind, in a
+        # folder of its own: the rerun's workers neither purge it nor say so.
+        self.assertNotIn("stale", err.decode())
+        for space in set(glob.glob(os.path.join(tempfile.gettempdir(),
+                                                "cnvrt-dask-space-*"))) - spaces_before:
+            shutil.rmtree(space, ignore_errors=True)
         self.assertEqual(len(log_lines(self.bin)) - runs_before, self.parts - len(parts))
         self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
         self.assertEqual([n for n in os.listdir(self.out) if n.endswith(".tmp")], [],
