@@ -142,6 +142,13 @@ template <class I> struct engine {
             for (;;) {
                 consume(t, row, cp, last, rule);
                 if (*cp != '\0') break; // a byte that continues no match
+                // A NUL byte: NUL data or the end of the held bytes. When no
+                // byte could lengthen the open token, settle it without
+                // looking further: neither NUL data nor more input would
+                // (and from a terminal a refill would wait for the next
+                // line first). A new buffer holds no bytes, so an open token
+                // is never in one.
+                if (cp != bp && t.dead_at(row)) break;
                 YY_BUFFER_STATE b = g.yy_current_buffer;
                 if (b->yy_buffer_status == YY_BUFFER_NEW) {
                     g.yy_n_chars = b->yy_n_chars;
@@ -152,11 +159,7 @@ template <class I> struct engine {
                     if (consume_nul(t, row, cp, last, rule)) continue;
                     break;
                 }
-                // The end of the held bytes. When no byte could lengthen the
-                // open token, settle it without asking for more: from a
-                // terminal that would wait for the next line first.
-                if (cp != bp && t.dead_at(row)) break;
-                // The refill may move the open token; the automaton's state
+                // The end of the held bytes. The refill may move the open token; the automaton's state
                 // after its bytes stays what it was.
                 const std::ptrdiff_t read_so_far = cp - bp;
                 const std::ptrdiff_t last_offset = last - bp;
@@ -270,8 +273,9 @@ template <class I> struct engine {
         const auto kept = static_cast<std::size_t>(m);
         if (at + kept > static_cast<std::size_t>(g.yy_n_chars))
             yy_fatal_error("fatal scanner internal error--end of buffer missed");
-        if (at > 0 &&
-            (kept == 0 || std::size_t{b->yy_buf_size} - (at + kept) - 1 < YY_READ_BUF_SIZE)) {
+        if (kept == 0) {
+            at = 0; // nothing to move
+        } else if (at > 0 && std::size_t{b->yy_buf_size} - (at + kept) - 1 < YY_READ_BUF_SIZE) {
             std::memmove(buf, token_start, kept);
             at = 0;
         }
@@ -298,8 +302,12 @@ template <class I> struct engine {
         if (paused) {
             outcome = EOB_ACT_PAUSED;
         } else if (count == 0 && kept == 0) {
-            restart(I::in());
-            token_start = g.yy_current_buffer->yy_ch_buf;
+            // As restart(I::in()) does, with the buffer bound to that
+            // stream first, so that binding it anew loads its state once.
+            FILE *const in = I::in();
+            b->yy_input_file = in;
+            init_buffer(b, in);
+            token_start = b->yy_ch_buf;
             return EOB_ACT_END_OF_FILE;
         } else if (count == 0) {
             outcome = EOB_ACT_LAST_MATCH;
