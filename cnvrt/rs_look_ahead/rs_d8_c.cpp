@@ -105,6 +105,8 @@ struct rs_instance {
     static bool observing() { return false; }
     static void after_token(int, const char *, int, int) {}
     static std::size_t read(char *buf, std::size_t max) { return rs_string_input(buf, max); }
+    // The string comes in one read, which empties it.
+    static constexpr bool reads_whole_input = true;
     // Only the default input source reads the terminal flag; this scanner
     // reads the keystroke string, and asking the system at every keystroke
     // would cost a call per input byte.
