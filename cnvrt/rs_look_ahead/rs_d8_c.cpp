@@ -40,10 +40,7 @@ constexpr byte_set K_PAIR_VOWEL = chars("AEIOUeiouq");
 
 // The length of a string in a three-byte keystroke array.
 std::size_t length(const char (&s)[3]) {
-    std::size_t n = 0;
-    while (n < 2 && s[n] != '\0')
-        ++n;
-    return n;
+    return s[0] == '\0' ? 0 : s[1] == '\0' ? 1 : 2;
 }
 
 void append(unsigned code) {
