@@ -40,10 +40,7 @@ constexpr byte_set K_PAIR_VOWEL = chars("AEIOUeiouq");
 
 // The length of a string in a three-byte keystroke array.
 std::size_t length(const char (&s)[3]) {
-    std::size_t n = 0;
-    while (n < 2 && s[n] != '\0')
-        ++n;
-    return n;
+    return s[0] == '\0' ? 0 : s[1] == '\0' ? 1 : 2;
 }
 
 void append(unsigned code) {
@@ -105,6 +102,8 @@ struct rs_instance {
     static bool observing() { return false; }
     static void after_token(int, const char *, int, int) {}
     static std::size_t read(char *buf, std::size_t max) { return rs_string_input(buf, max); }
+    // The string comes in one read, which empties it.
+    static constexpr bool reads_whole_input = true;
     // Only the default input source reads the terminal flag; this scanner
     // reads the keystroke string, and asking the system at every keystroke
     // would cost a call per input byte.

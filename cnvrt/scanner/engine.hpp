@@ -20,6 +20,12 @@
 //                                         observes, the accelerator rests
 //   static bool observing();
 //   static std::size_t read(char *, std::size_t);  the input source
+//   static constexpr bool reads_whole_input;  optional: true when a read
+//                                         that gives bytes gives all the
+//                                         source has, so that the read after
+//                                         it would give none (a string
+//                                         source); the scan then ends at the
+//                                         end of those bytes without that read
 //   static bool is_terminal(FILE *);      the terminal test of binding
 //   static int wrap();                    the wrap hook
 //   static const rule_set &rules();       the scanner's rule set
@@ -82,6 +88,13 @@ inline constexpr std::uint64_t max_token = INT32_MAX - 2;
 bool accelerators_allowed();
 
 template <class I> struct engine {
+    static constexpr bool reads_whole_input = [] {
+        if constexpr (requires { I::reads_whole_input; })
+            return I::reads_whole_input;
+        else
+            return false;
+    }();
+
     // ---- The engine's state: one scanner per instance, held here alone. ----
     struct globals {
         int yy_init = 1;                             // first-call flag
@@ -142,6 +155,13 @@ template <class I> struct engine {
             for (;;) {
                 consume(t, row, cp, last, rule);
                 if (*cp != '\0') break; // a byte that continues no match
+                // A NUL byte: NUL data or the end of the held bytes. When no
+                // byte could lengthen the open token, settle it without
+                // looking further: neither NUL data nor more input would
+                // (and from a terminal a refill would wait for the next
+                // line first). A new buffer holds no bytes, so an open token
+                // is never in one.
+                if (cp != bp && t.dead_at(row)) break;
                 YY_BUFFER_STATE b = g.yy_current_buffer;
                 if (b->yy_buffer_status == YY_BUFFER_NEW) {
                     g.yy_n_chars = b->yy_n_chars;
@@ -152,12 +172,11 @@ template <class I> struct engine {
                     if (consume_nul(t, row, cp, last, rule)) continue;
                     break;
                 }
-                // The end of the held bytes. When no byte could lengthen the
-                // open token, settle it without asking for more: from a
-                // terminal that would wait for the next line first.
-                if (cp != bp && t.dead_at(row)) break;
-                // The refill may move the open token; the automaton's state
-                // after its bytes stays what it was.
+                // The end of the held bytes. When the source has ended, the
+                // open token is the match so far, as the refill would find.
+                if (cp != bp && b->yy_buffer_status == YY_BUFFER_EOF_PENDING) break;
+                // The refill may move the open token; the automaton's
+                // state after its bytes stays what it was.
                 const std::ptrdiff_t read_so_far = cp - bp;
                 const std::ptrdiff_t last_offset = last - bp;
                 const int outcome = yy_get_next_buffer(bp, read_so_far);
@@ -266,12 +285,20 @@ template <class I> struct engine {
     static int yy_get_next_buffer(char *&token_start, std::ptrdiff_t m) {
         YY_BUFFER_STATE b = g.yy_current_buffer;
         char *buf = b->yy_ch_buf;
+        if (m == 0 && b->yy_buffer_status == YY_BUFFER_EOF_PENDING) {
+            // The source has ended and no token is open: the end of input
+            // (as below, without the bytes' bookkeeping first).
+            end_of_buffer(b);
+            token_start = b->yy_ch_buf;
+            return EOB_ACT_END_OF_FILE;
+        }
         auto at = static_cast<std::size_t>(token_start - buf);
         const auto kept = static_cast<std::size_t>(m);
         if (at + kept > static_cast<std::size_t>(g.yy_n_chars))
             yy_fatal_error("fatal scanner internal error--end of buffer missed");
-        if (at > 0 &&
-            (kept == 0 || std::size_t{b->yy_buf_size} - (at + kept) - 1 < YY_READ_BUF_SIZE)) {
+        if (kept == 0) {
+            at = 0; // nothing to move
+        } else if (at > 0 && std::size_t{b->yy_buf_size} - (at + kept) - 1 < YY_READ_BUF_SIZE) {
             std::memmove(buf, token_start, kept);
             at = 0;
         }
@@ -298,12 +325,14 @@ template <class I> struct engine {
         if (paused) {
             outcome = EOB_ACT_PAUSED;
         } else if (count == 0 && kept == 0) {
-            restart(I::in());
-            token_start = g.yy_current_buffer->yy_ch_buf;
+            end_of_buffer(b);
+            token_start = b->yy_ch_buf;
             return EOB_ACT_END_OF_FILE;
         } else if (count == 0) {
             outcome = EOB_ACT_LAST_MATCH;
             b->yy_buffer_status = YY_BUFFER_EOF_PENDING;
+        } else if (reads_whole_input) {
+            b->yy_buffer_status = YY_BUFFER_EOF_PENDING; // the next read would give nothing
         }
         buf = b->yy_ch_buf;
         const auto n = static_cast<std::int32_t>(at + kept + count);
@@ -314,6 +343,15 @@ template <class I> struct engine {
         buf[n] = '\0';
         buf[n + 1] = '\0';
         return outcome;
+    }
+
+    // The buffer at the end of the input, as restart(I::in()) leaves it; it
+    // is bound to that stream first, so that binding it anew loads its
+    // state once.
+    static void end_of_buffer(YY_BUFFER_STATE b) {
+        FILE *const in = I::in();
+        b->yy_input_file = in;
+        init_buffer(b, in);
     }
 
     static YY_BUFFER_STATE create_buffer(FILE *file, int size) {
