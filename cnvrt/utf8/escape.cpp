@@ -25,8 +25,8 @@ constexpr bool four_escapes(std::uint64_t w) {
 // The four bytes that four escapes stand for, in memory order (little
 // endian): each pair's marker gives the two bits above the payload's five.
 constexpr std::uint32_t unescaped_four(std::uint64_t w) {
-    std::uint64_t r = ((w & 0x0003000300030003u) << 5) | ((w >> 8) & 0x001F001F001F001Fu) |
-                      0x0080008000800080u;
+    std::uint64_t r =
+        ((w & 0x0003000300030003u) << 5) | ((w >> 8) & 0x001F001F001F001Fu) | 0x0080008000800080u;
     r = (r | (r >> 8)) & 0x0000FFFF0000FFFFu;
     r = r | (r >> 16);
     return static_cast<std::uint32_t>(r);

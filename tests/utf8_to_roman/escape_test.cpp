@@ -23,8 +23,8 @@ std::string one_by_one(const std::string &in) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const auto b = static_cast<unsigned char>(in[i]);
         if (utf8::is_escape_marker(b) && i + 1 < in.size())
-            out += static_cast<char>(
-                utf8::unescaped(b, static_cast<unsigned char>(in[++i])) & 0xFF);
+            out +=
+                static_cast<char>(utf8::unescaped(b, static_cast<unsigned char>(in[++i])) & 0xFF);
         else
             out += in[i];
     }
@@ -73,7 +73,8 @@ TEST(escape, decodes_at_every_block_size) {
         escaped("\xe0\xa4\x95\xe0\xa4\xbe k\xe0\xa5\xa4k\xe0\xa5\xa4"),
         escaped(std::string(40, 'a') + "\xf0\x9f\x98\x80" + std::string(9, 'b') + "\xb3\xe9\xb3"),
         escaped("x\xff\x80\xbf\xc0 \xe9\xb3\xe9\xb3\xe9\xb3\xe9\xb3\xe9\xb3\xe9\xb3 y"),
-        "\xfc\x41\xfd\xfe\xff\xa0\xfc\x9f\xfe\x80" "abcdefgh\xfd\x9f",
+        "\xfc\x41\xfd\xfe\xff\xa0\xfc\x9f\xfe\x80"
+        "abcdefgh\xfd\x9f",
         "abc\x80\x9f\xa0\xfb" + escaped("\xe9\xb3\xe9\xb3\xe9"),
     };
     for (const std::string &in : cases) {
