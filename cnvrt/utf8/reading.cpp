@@ -468,6 +468,20 @@ template <class Add> constexpr void each_row(Add &&add) {
     add(ALL, pattern{lit(0xF0), bytes(0x90, 0xBF), CONT, CONT}, escape4());
     add(ALL, pattern{bytes(0xF1, 0xF3), CONT, CONT, CONT}, escape4());
     add(ALL, pattern{lit(0xF4), bytes(0x80, 0x8F), CONT, CONT}, escape4());
+    // The first bytes of a UTF-8 sequence that the input cuts short: each of
+    // them is a byte that is not UTF-8, and so is copied as itself; as one
+    // token, whose escape grows byte by byte as the whole sequence's does,
+    // the token never has to go back to its lead byte, and each byte of a
+    // run of them costs one step like any other.
+    add(ALL, pattern{lit(E0), bytes(0xA0, 0xBF)}, escape2());
+    add(ALL, pattern{bytes(0xE1, 0xEC) | bytes(0xEE, 0xEF), CONT}, escape2());
+    add(ALL, pattern{lit(0xED), bytes(0x80, 0x9F)}, escape2());
+    add(ALL, pattern{lit(0xF0), bytes(0x90, 0xBF)}, escape2());
+    add(ALL, pattern{lit(0xF0), bytes(0x90, 0xBF), CONT}, escape3(COPIED));
+    add(ALL, pattern{bytes(0xF1, 0xF3), CONT}, escape2());
+    add(ALL, pattern{bytes(0xF1, 0xF3), CONT, CONT}, escape3(COPIED));
+    add(ALL, pattern{lit(0xF4), bytes(0x80, 0x8F)}, escape2());
+    add(ALL, pattern{lit(0xF4), bytes(0x80, 0x8F), CONT}, escape3(COPIED));
     add(ALL, pattern{bytes(0x80, 0xFF)}, escape1(COPIED)); // not UTF-8
 }
 

@@ -192,6 +192,23 @@ BYTES = [
     (None, b"\xe0\xa4", b"\xe0\xa4", "a truncated sequence at the end of input"),
     (None, b"\xe0\xa4\x95\xe0", b"ka\xe0", "a letter, then a truncated sequence at the end"),
     (None, b"\xe0\xa4k", b"\xe0\xa4@k", "a truncated sequence before ASCII"),
+    # A sequence cut short is its bytes copied one by one, whatever the lead
+    # byte and wherever it stops: before ASCII, a blank, a letter, a sign
+    # (copied with it, as after any copied character), a further cut, the end.
+    (None, b"\xe0\xa4 ", b"\xe0\xa4 ", "a truncated sequence before a blank"),
+    (None, b"\xe0\xa4\xe0\xa4\x95", b"\xe0\xa4ka", "a truncated sequence before a letter"),
+    (None, b"\xe0\xa4\xe0\xa4\xbe", b"\xe0\xa4\xe0\xa4\xbe", "a vowel sign after a truncated sequence: copied with it"),
+    (None, b"\xe0\xa4\xbf\xe0\xa4\xe0\xa4\xbe", b"i\xe0\xa4\xe0\xa4\xbe", "a truncated sequence after a vowel, a sign after it"),
+    (None, b"\xe0\xa4\xa8\xe0\xa4\xe0\xa4\xbc", b"na\xe0\xa4\xe0\xa4\xbc", "NA, a truncated sequence, the nukta: no NNNA"),
+    (None, b"\xe0\xa4\xe0\xa4", b"\xe0\xa4\xe0\xa4", "two truncated sequences"),
+    (None, b"\xe1\x80k", b"\xe1\x80@k", "a truncated three-byte sequence before ASCII"),
+    (None, b"\xed\x9f\xe0\xa4\xbe", b"\xed\x9f\xe0\xa4\xbe", "a truncated sequence of ED, a sign after it"),
+    (None, b"\xee\x80\xe0\xa5\x8d", b"\xee\x80\xe0\xa5\x8d", "a truncated sequence, a virama after it"),
+    (None, b"\xf0\x9f", b"\xf0\x9f", "two bytes of a four-byte sequence at the end"),
+    (None, b"\xf0\x9f\x98k", b"\xf0\x9f\x98@k", "three bytes of a four-byte sequence before ASCII"),
+    (None, b"\xf1\x80\x80\xe0\xa4\xbe", b"\xf1\x80\x80\xe0\xa4\xbe", "three bytes of F1, a sign after them"),
+    (None, b"\xf3\xbf", b"\xf3\xbf", "two bytes of F3 at the end"),
+    (None, b"\xf4\x8f\xbf ", b"\xf4\x8f\xbf ", "three bytes of F4 before a blank"),
     (None, b"\xc0\xaf", b"\xc0\xaf", "an overlong form"),
     (None, b"\xed\xa0\x80", b"\xed\xa0\x80", "a surrogate"),
     (None, b"\xf4\x90\x80\x80", b"\xf4\x90\x80\x80", "above U+10FFFF"),
