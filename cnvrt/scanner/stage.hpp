@@ -39,7 +39,6 @@ template <class Tag> struct stage {
         s.waiting.reserve(2 * output::capacity);
         s.taken = 0;
         s.paused = false;
-        s.held_back = false;
         output::open(s.out, &collect, nullptr);
         engine<instance>::reset();
     }

@@ -592,8 +592,10 @@ class Faults(unittest.TestCase):
         # The killed run's workers left their scratch space behind, in a
         # folder of its own: the rerun's workers neither purge it nor say so.
         self.assertNotIn("stale", err.decode())
-        for space in set(glob.glob(os.path.join(tempfile.gettempdir(),
-                                                "cnvrt-dask-space-*"))) - spaces_before:
+        left = set(glob.glob(os.path.join(tempfile.gettempdir(), "cnvrt-dask-space-*")))
+        left -= spaces_before
+        self.assertEqual(len(left), 1, "the killed run's scratch space, its own")
+        for space in left:
             shutil.rmtree(space, ignore_errors=True)
         self.assertEqual(len(log_lines(self.bin)) - runs_before, self.parts - len(parts))
         self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
