@@ -394,11 +394,11 @@ class Faults(unittest.TestCase):
         self.out = os.path.join(self.folder, "out")
         self.bin = os.path.join(self.folder, "bin")
 
-    def start(self, *args, stdout=subprocess.DEVNULL):
+    def start(self, *args, stdout=subprocess.DEVNULL, env=None):
         return subprocess.Popen([script(), self.program, "--workers", WORKERS, "--part-size",
                                  str(self.part_size), "--program-dir", self.bin] + list(args),
                                 stdout=stdout, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                                start_new_session=True)
+                                start_new_session=True, env=env)
 
     def kill_worker_of(self, proc, entry):
         worker = int(entry[1])
@@ -566,8 +566,13 @@ class Faults(unittest.TestCase):
         def halves():
             return sum(1 for e in log_lines(self.bin) if e[2:] == ["half"])
 
-        spaces_before = set(glob.glob(os.path.join(tempfile.gettempdir(), "cnvrt-dask-space-*")))
-        proc = self.start("--output", self.out, self.input)
+        # A temporary folder of the test's own: other runs on the machine
+        # (the other tests among them) make and remove their spaces in the
+        # shared one meanwhile.
+        tmp = os.path.join(self.folder, "tmp")
+        os.mkdir(tmp)
+        env = dict(os.environ, TMPDIR=tmp)
+        proc = self.start("--output", self.out, self.input, env=env)
         wait_for(lambda: halves() >= 3, what="converters half-way")
         time.sleep(0.5)
         os.killpg(proc.pid, signal.SIGKILL)
@@ -586,17 +591,15 @@ class Faults(unittest.TestCase):
 
         os.unlink(os.path.join(self.bin, "flag"))
         runs_before = len(log_lines(self.bin))
-        proc = self.start("--output", self.out, self.input)
+        proc = self.start("--output", self.out, self.input, env=env)
         _, err = proc.communicate(timeout=300)
         self.assertEqual(proc.returncode, 0, err.decode())
         # The killed run's workers left their scratch space behind, in a
-        # folder of its own: the rerun's workers neither purge it nor say so.
+        # folder of its own: the rerun's workers neither purge it nor say so,
+        # and the rerun removes its own.
         self.assertNotIn("stale", err.decode())
-        left = set(glob.glob(os.path.join(tempfile.gettempdir(), "cnvrt-dask-space-*")))
-        left -= spaces_before
+        left = glob.glob(os.path.join(tmp, "cnvrt-dask-space-*"))
         self.assertEqual(len(left), 1, "the killed run's scratch space, its own")
-        for space in left:
-            shutil.rmtree(space, ignore_errors=True)
         self.assertEqual(len(log_lines(self.bin)) - runs_before, self.parts - len(parts))
         self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
         self.assertEqual([n for n in os.listdir(self.out) if n.endswith(".tmp")], [],
