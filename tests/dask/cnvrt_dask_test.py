@@ -609,10 +609,14 @@ class Faults(unittest.TestCase):
 # ---------------------------------------------------------------------------
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def port_nothing_listens_on(test):
+    """A port held, bound but not listening, for the length of the test:
+    connections to it are refused, and no other run (such as a test's
+    cluster beside this one) can take it meanwhile."""
+    s = socket.socket()
+    test.addCleanup(s.close)
+    s.bind(("127.0.0.1", 0))
+    return s.getsockname()[1]
 
 
 class Refusals(unittest.TestCase):
@@ -637,7 +641,7 @@ class Refusals(unittest.TestCase):
         foreign = os.path.join(folder, "foreign")
         os.makedirs(foreign)
         write(os.path.join(foreign, "text.isc.00000"), b"not made by cnvrt-dask\n")
-        port = free_port()
+        port = port_nothing_listens_on(self)
         P = "iscii_to_roman"
         cases = [
             ("missing input", [P, "--output", out, os.path.join(folder, "missing")],
