@@ -5,7 +5,6 @@
 # side, as many at once as there are cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
 build=build/fuzz
 jobs=$(nproc)
 
@@ -14,6 +13,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
 cmake --build "$build" -j "$jobs"
 
 targets=(iscii_to_roman roman_to_iscii round_trip rs_rules rs_driver utf8_to_roman roman_to_utf8 utf8_round_trip)
+# A minute per target where all of them run at once; on fewer cores the
+# step keeps to about the same wall time, and no target runs under 20 s.
+default_seconds=$((60 * jobs / ${#targets[@]}))
+((default_seconds > 60)) && default_seconds=60
+((default_seconds < 20)) && default_seconds=20
+seconds=${FUZZ_SECONDS:-$default_seconds}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
