@@ -13,7 +13,7 @@
 // A stage given where its rules write their input unchanged (pass_through.hpp)
 // hands such stretches of what its source delivers straight to the stage
 // after it, whenever its scanner holds no input; the scanner takes the rest,
-// a stretch at least min_scanned bytes long that ends where every token
+// a stretch of some length (min_scanned and more) that ends where every token
 // ends, and is left holding nothing again.
 #pragma once
 
@@ -39,8 +39,13 @@ template <class Tag> struct stage {
 
     // The least the scanner takes at a time when the stage hands on what its
     // rules write unchanged: a lone rewritten token does not cost a scan of
-    // its own.
+    // its own. Where the stretches handed on come out shorter than
+    // short_stretch, it takes twice as much each time (up to max_scanned),
+    // so that text with many rewritten tokens is scanned as it would be
+    // without the table, in long runs.
     static constexpr std::size_t min_scanned = 64;
+    static constexpr std::size_t short_stretch = 256;
+    static constexpr std::size_t max_scanned = 1 << 14;
 
     // Makes the stage scan `rules` over what `source` delivers; with
     // `unchanged` (the table of `rules`), not where that says they write it
@@ -57,6 +62,7 @@ template <class Tag> struct stage {
         s.pending_at = 0;
         s.source_ended = false;
         s.scanned = 0;
+        s.run = min_scanned;
         s.yield = false;
         s.ended = false;
         s.waiting.clear();
@@ -138,6 +144,7 @@ template <class Tag> struct stage {
         std::size_t pending_at = 0; // where in `pending` the bytes not taken start
         bool source_ended = false;  // the source said so: the scanner takes the rest
         std::size_t scanned = 0;    // bytes the scanner has taken since it last stopped
+        std::size_t run = 0;        // the least it takes before it stops
         bool yield = false;         // the scanner stops at its next read ...
         bool yielded = false;       // ... and did (no pause of the source)
     };
@@ -171,8 +178,9 @@ template <class Tag> struct stage {
         s.scanned = 0;
         const auto *const p = reinterpret_cast<const unsigned char *>(s.pending.data());
         if (s.pending_at < s.pending.size()) {
-            const std::size_t k =
-                s.unchanged->unchanged(p + s.pending_at, s.pending.size() - s.pending_at);
+            const std::size_t size = s.pending.size() - s.pending_at;
+            const std::size_t k = s.unchanged->unchanged(p + s.pending_at, size);
+            next_run(k, size);
             const std::size_t n = std::min(k, max);
             std::memcpy(buf, s.pending.data() + s.pending_at, n);
             s.pending_at += n;
@@ -189,14 +197,24 @@ template <class Tag> struct stage {
         }
         const std::size_t k =
             s.unchanged->unchanged(reinterpret_cast<const unsigned char *>(buf), n);
+        next_run(k, n);
         s.pending.assign(buf + k, n - k);
         s.pending_at = 0;
         return k;
     }
 
+    // After `k` of `n` bytes were found unchanged: how long the scanner's
+    // next run is at least.
+    static void next_run(std::size_t k, std::size_t n) {
+        if (k >= short_stretch)
+            s.run = min_scanned;
+        else if (k < n && s.run < max_scanned)
+            s.run *= 2;
+    }
+
     // The scanner's source with a table of what the rules write unchanged:
     // the pending bytes, then the source's, as far as the first cut after
-    // min_scanned of them; then the scanner stops, holding nothing.
+    // s.run of them; then the scanner stops, holding nothing.
     static std::size_t read_scanned(char *buf, std::size_t max) {
         if (s.yield) {
             s.yield = false;
@@ -222,11 +240,11 @@ template <class Tag> struct stage {
         return n;
     }
 
-    // How much of [p, p + n) the scanner takes before it stops: min_scanned
+    // How much of [p, p + n) the scanner takes before it stops: s.run
     // bytes (with those it took before), then up to and with the next cut;
     // all of them when no cut follows (and the scanner goes on after).
     static std::size_t scanned_part(const unsigned char *p, std::size_t n) {
-        std::size_t i = s.scanned < min_scanned ? min_scanned - s.scanned : 0;
+        std::size_t i = s.scanned < s.run ? s.run - s.scanned : 0;
         while (i < n && (s.unchanged->flags[p[i]] & pass_through::cut) == 0)
             ++i;
         if (i < n) {
