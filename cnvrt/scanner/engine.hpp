@@ -136,6 +136,13 @@ template <class I> struct engine {
         }
     }
 
+    // Whether input waits in the scan buffer: bytes not yet matched, or an
+    // open token.
+    static bool holds_input() {
+        const YY_BUFFER_STATE b = g.yy_current_buffer;
+        return b != nullptr && g.yy_c_buf_p != b->yy_ch_buf + g.yy_n_chars;
+    }
+
     static void begin(int condition) { g.yy_start = condition; }
     static int start_condition() { return g.yy_start; }
 

@@ -597,5 +597,7 @@ static_assert(scanner::well_formed(composing_rows, 1));
 
 const scanner::rule_set reading_rules{rows, condition_count, {}, {}};
 const scanner::rule_set composing_rules{composing_rows, 1, {}, {}};
+constinit const scanner::pass_through composing_unchanged =
+    scanner::pass_through_of(composing_rows, 1);
 
 } // namespace cnvrt::utf8

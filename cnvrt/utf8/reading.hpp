@@ -19,6 +19,7 @@
 // other tag as its own code or escape.
 #pragma once
 
+#include "cnvrt/scanner/pass_through.hpp"
 #include "cnvrt/scanner/rules.hpp"
 
 namespace cnvrt::utf8 {
@@ -31,5 +32,8 @@ inline constexpr int COPIED = 1;
 
 extern const scanner::rule_set reading_rules;
 extern const scanner::rule_set composing_rules;
+// Where the composing rules write their input unchanged (most of it: all but
+// the tags and a nukta after a halant), made from their rows.
+extern const scanner::pass_through composing_unchanged;
 
 } // namespace cnvrt::utf8

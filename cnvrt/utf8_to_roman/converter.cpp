@@ -23,7 +23,7 @@ bool convert(input_source source, FILE *out) {
     // with the engine's message.
     std::set_new_handler(&scanner::out_of_memory);
     reading::open(utf8::reading_rules, source);
-    composing::open(utf8::composing_rules, &reading::take);
+    composing::open(utf8::composing_rules, &reading::take, &utf8::composing_unchanged);
     yy_reset();
     yy_rules = &iscii_to_roman::rules;
     yy_input = &composing::take;
