@@ -107,6 +107,7 @@ template <class I> struct engine {
         automaton tables;
         typename I::accelerator fast;
         bool accelerate = false; // the accelerator may run in this scan
+        bool end_actions = false; // the rules do something at the end of input
     };
     static inline globals g;
 
@@ -300,6 +301,7 @@ template <class I> struct engine {
     // The end-of-input action of the current condition: its output as data,
     // or its code.
     static void end_of_input() {
+        if (!g.end_actions) return;
         const rule_set &rules = I::rules();
         const auto c = static_cast<std::size_t>(g.yy_start);
         if (rules.end_output[c].count > 0)
@@ -420,13 +422,26 @@ template <class I> struct engine {
         return outcome;
     }
 
-    // The buffer at the end of the input, as restart(I::in()) leaves it; it
-    // is bound to that stream first, so that binding it anew loads its
-    // state once.
+    // The current buffer `b` at the end of the input, as restart(I::in())
+    // leaves it: init_buffer() and load_buffer_state() in one, with the
+    // stores of the end markers last, so that nothing is loaded again after
+    // them (a scanner that ends its input at every call goes through this
+    // at every call).
     static void end_of_buffer(YY_BUFFER_STATE b) {
         FILE *const in = I::in();
+        char *const buf = b->yy_ch_buf;
         b->yy_input_file = in;
-        init_buffer(b, in);
+        b->yy_n_chars = 0;
+        b->yy_buf_pos = buf;
+        b->yy_at_bol = 1;
+        b->yy_buffer_status = YY_BUFFER_NEW;
+        b->yy_fill_buffer = 1;
+        b->yy_is_interactive = in != nullptr && I::is_terminal(in);
+        g.yy_n_chars = 0;
+        g.yy_c_buf_p = buf;
+        g.yy_hold_char = '\0';
+        buf[0] = '\0';
+        buf[1] = '\0';
     }
 
     static YY_BUFFER_STATE create_buffer(FILE *file, int size) {
@@ -554,6 +569,12 @@ template <class I> struct engine {
         }
         // An accelerator that walks the automaton itself is told where it is.
         if constexpr (requires { g.fast.bind(rules, g.tables); }) g.fast.bind(rules, g.tables);
+        g.end_actions = false;
+        for (int c = 0; c < max_conditions; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            if (rules.end_output[i].count > 0 || rules.end_of_input[i] != nullptr)
+                g.end_actions = true;
+        }
         g.built_from = &rules;
     }
 
