@@ -5,7 +5,7 @@
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 
 #include <cstring>
-#include <iterator>
+#include <array>
 
 #include "cnvrt/roman_to_iscii/code_table.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
@@ -21,12 +21,11 @@ FILE *rsout = nullptr;
 namespace cnvrt::rs_look_ahead {
 namespace {
 
-using roman::map;
+using roman::code_table;
 using roman::sign_to_vowel;
 using scanner::byte_at;
 using scanner::byte_set;
 using scanner::chars;
-using scanner::code;
 using scanner::default_rule;
 using scanner::emit;
 using scanner::lit;
@@ -60,15 +59,6 @@ void to_keystroke_output(output::stream &, const char *bytes, std::size_t n) {
 output::stream keys = {keys.data, keys.data + output::capacity, &to_keystroke_output,
                        nullptr,   nullptr,                      {}};
 
-// The code-table entry of a letter, and the independent form of the vowel
-// whose sign a letter is.
-constexpr unsigned entry(unsigned b) {
-    return map[b];
-}
-constexpr unsigned vowel_of_sign(unsigned b) {
-    return map[b] - sign_to_vowel;
-}
-
 // The newline goes straight to the output, not into the keystroke output:
 // it is written at once, in front of the backspace and the keystroke output
 // of the key that brought it (see sub_rs).
@@ -76,18 +66,32 @@ void newline() {
     output::put('\n');
 }
 
-constexpr rule rows[] = {
-    // #  pattern                 output / effect
-    {1, {K_CONS}, emit(code(0, &entry))},
-    {2, {lit('_')}, emit(0xE8)}, // halant
-    {3, {K_VOWEL}, emit(code(0, &entry))},
-    {4, {lit('a')}, emit(code(0, &entry))}, // map['a']
-    {5, {lit('a'), K_PAIR_VOWEL}, emit(code(1, &vowel_of_sign))},
-    {6, {K_NOT_NL}, emit(byte_at(0))},
-    {7, {lit('\n')}, newline},
-    default_rule(8), // no byte is left for it
-};
-static_assert(std::size(rows) == 8);
+// The rows, worked out from the code table when the program is compiled:
+// one per letter, with the letter's code as a literal, so that a token's
+// output is a byte of its row and no look-up through a function.
+constexpr int letter_rows = K_CONS.size() + K_VOWEL.size() + 1; // and 'a'
+constexpr int pair_rows = K_PAIR_VOWEL.size();
+constexpr int row_count = letter_rows + 1 + pair_rows + 3;
+
+constexpr std::array<rule, row_count> make_rows() {
+    std::array<rule, row_count> r{};
+    int n = 0;
+    const auto add = [&](rule x) { r[static_cast<std::size_t>(n++)] = x; };
+    // Each letter: its code-table entry (for 'a', the independent vowel).
+    for (unsigned b = 0; b < 128; ++b)
+        if (K_CONS.has(b) || K_VOWEL.has(b) || b == 'a')
+            add({n + 1, {lit(b)}, emit(static_cast<int>(code_table[b]))});
+    add({n + 1, {lit('_')}, emit(0xE8)}); // halant
+    // 'a' and a vowel letter: that vowel's independent form.
+    for (unsigned b = 0; b < 128; ++b)
+        if (K_PAIR_VOWEL.has(b))
+            add({n + 1, {lit('a'), lit(b)}, emit(static_cast<int>(code_table[b] - sign_to_vowel))});
+    add({n + 1, {K_NOT_NL}, emit(byte_at(0))}); // every other byte as it is
+    add({n + 1, {lit('\n')}, newline});
+    add(default_rule(n + 1)); // no byte is left for it
+    return r;
+}
+constexpr std::array<rule, row_count> rows = make_rows();
 static_assert(scanner::well_formed(rows, 1));
 
 struct rs_instance {
