@@ -4,8 +4,8 @@
 // output; every other byte is kept as it is.
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 
-#include <cstring>
 #include <array>
+#include <cstring>
 
 #include "cnvrt/roman_to_iscii/code_table.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
@@ -56,8 +56,8 @@ void to_keystroke_output(output::stream &, const char *bytes, std::size_t n) {
         if (bytes[i] != '\0') buffer1[at++] = bytes[i];
     buffer1[at] = '\0';
 }
-output::stream keys = {keys.data, keys.data + output::capacity, &to_keystroke_output,
-                       nullptr,   nullptr,                      {}};
+output::stream keys = {
+    keys.data, keys.data + output::capacity, &to_keystroke_output, nullptr, nullptr, {}};
 
 // The newline goes straight to the output, not into the keystroke output:
 // it is written at once, in front of the backspace and the keystroke output

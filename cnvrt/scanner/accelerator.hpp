@@ -26,9 +26,9 @@
 namespace cnvrt::scanner {
 
 struct held_bytes {
-    char *pos;       // the start of the next token; moved past the tokens taken
-    const char *end; // the end of the held bytes
-    int condition;   // the current start condition; changed as the tokens leave it
+    char *pos;               // the start of the next token; moved past the tokens taken
+    const char *end;         // the end of the held bytes
+    int condition;           // the current start condition; changed as the tokens leave it
     bool ends_input = false; // the source has ended: nothing follows the held bytes
 };
 

@@ -106,7 +106,7 @@ template <class I> struct engine {
         const rule_set *built_from = nullptr;        // the rules the tables come from
         automaton tables;
         typename I::accelerator fast;
-        bool accelerate = false; // the accelerator may run in this scan
+        bool accelerate = false;  // the accelerator may run in this scan
         bool end_actions = false; // the rules do something at the end of input
     };
     static inline globals g;

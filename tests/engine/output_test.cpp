@@ -631,8 +631,7 @@ template <bool Whole> struct string_instance {
 };
 // One call on `s` in `condition`: what it writes and the condition it
 // leaves.
-template <bool Whole>
-std::pair<std::string, int> string_call(const std::string &s, int condition) {
+template <bool Whole> std::pair<std::string, int> string_call(const std::string &s, int condition) {
     using string_engine = scanner::engine<string_instance<Whole>>;
     FILE *f = output_file();
     string_out = f;

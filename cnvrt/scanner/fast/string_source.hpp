@@ -90,8 +90,8 @@ struct string_accelerator {
             if (p.from[i] < 0)
                 op[at] = static_cast<char>(p.literal[i]);
             else
-                op[at] = static_cast<char>(map_of(*rules, rule, p, at)(
-                    static_cast<unsigned char>(tok[p.from[i]])));
+                op[at] = static_cast<char>(
+                    map_of(*rules, rule, p, at)(static_cast<unsigned char>(tok[p.from[i]])));
         }
         if (p.mark_factor != 0)
             op[p.mark_at] = static_cast<char>(static_cast<unsigned char>(op[p.mark_at]) +
