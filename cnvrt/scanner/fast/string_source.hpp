@@ -65,7 +65,10 @@ struct string_accelerator {
             if (rule == 0) return; // no rule matches: the plain engine's error
             const rule_layout &p = actions.of(rule);
             if (p.procedural) return;
-            write(p, rule, tok, static_cast<int>(last - tok), out);
+            if (p.length == 1 && p.from[0] < 0 && p.mark_factor == 0 && p.tail_from < 0)
+                output::put(out, static_cast<char>(p.literal[0])); // one byte of its row
+            else
+                write(p, rule, tok, static_cast<int>(last - tok), out);
             h.pos += last - tok;
             if (p.enter >= 0) {
                 h.condition = p.enter;
