@@ -3,7 +3,10 @@
 //
 //   using accelerator = ...;              no_accelerator, or one that takes
 //                                         whole tokens off the engine's hands
-//                                         (accelerator.hpp)
+//                                         (accelerator.hpp): the stream
+//                                         accelerator for long input, the
+//                                         string accelerator for a short
+//                                         string a call
 //   static constexpr bool grows;          the scan buffer grows to hold a long
 //                                         token; without, it is fixed
 //   static FILE *&in(), *&out();          the input and output streams
