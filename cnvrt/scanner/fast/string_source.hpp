@@ -77,8 +77,6 @@ struct string_accelerator {
         }
     }
 
-    void describe(std::ostream &os) const { fast::describe(actions, os); }
-
   private:
     const rule_set *rules = nullptr;
     const automaton *tables = nullptr;
