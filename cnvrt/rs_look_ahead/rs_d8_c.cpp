@@ -4,12 +4,13 @@
 // output; every other byte is kept as it is.
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 
+#include <array>
 #include <cstring>
-#include <iterator>
 
 #include "cnvrt/roman_to_iscii/code_table.hpp"
 #include "cnvrt/rs_look_ahead/sub_rs.hpp"
 #include "cnvrt/scanner/engine.hpp"
+#include "cnvrt/scanner/fast/string_source.hpp"
 #include "cnvrt/scanner/output.hpp"
 
 char rstext[YYLMAX];
@@ -20,11 +21,13 @@ FILE *rsout = nullptr;
 namespace cnvrt::rs_look_ahead {
 namespace {
 
-using roman::map;
+using roman::code_table;
 using roman::sign_to_vowel;
+using scanner::byte_at;
 using scanner::byte_set;
 using scanner::chars;
 using scanner::default_rule;
+using scanner::emit;
 using scanner::lit;
 using scanner::rule;
 
@@ -43,47 +46,62 @@ std::size_t length(const char (&s)[3]) {
     return s[0] == '\0' ? 0 : s[1] == '\0' ? 1 : 2;
 }
 
-void append(unsigned code) {
-    const std::size_t n = length(buffer1);
-    if (n + 1 >= sizeof buffer1) return; // a keystroke string gives at most two bytes
-    buffer1[n] = static_cast<char>(code & 0xFF);
-    buffer1[n + 1] = '\0';
+// The keystroke output: the rules write it here, and at the end of each
+// call it is appended to the string in `buffer1` (a keystroke string gives
+// at most two bytes; more would not fit behind the NUL; a NUL byte would
+// add nothing to the string).
+void to_keystroke_output(output::stream &, const char *bytes, std::size_t n) {
+    std::size_t at = length(buffer1);
+    for (std::size_t i = 0; i < n && at + 1 < sizeof buffer1; ++i)
+        if (bytes[i] != '\0') buffer1[at++] = bytes[i];
+    buffer1[at] = '\0';
 }
-unsigned c() {
-    return static_cast<unsigned char>(rstext[0]);
-}
-unsigned v() {
-    return static_cast<unsigned char>(rstext[1]);
+output::stream keys = {
+    keys.data, keys.data + output::capacity, &to_keystroke_output, nullptr, nullptr, {}};
+
+// The newline goes straight to the output, not into the keystroke output:
+// it is written at once, in front of the backspace and the keystroke output
+// of the key that brought it (see sub_rs).
+void newline() {
+    output::put('\n');
 }
 
-// The code-table entry of the token's byte. Rules 1, 3 and 4 share this one
-// function (for rule 4 the byte is 'a'), so that the call of the action has
-// fewer targets to predict.
-void append_entry() {
-    append(map[c()]);
-}
+// The rows, worked out from the code table when the program is compiled:
+// one per letter, with the letter's code as a literal, so that a token's
+// output is a byte of its row and no look-up through a function.
+constexpr int letter_rows = K_CONS.size() + K_VOWEL.size() + 1; // and 'a'
+constexpr int pair_rows = K_PAIR_VOWEL.size();
+constexpr int row_count = letter_rows + 1 + pair_rows + 3;
 
-constexpr rule rows[] = {
-    // #  pattern                 output / effect
-    {1, {K_CONS}, append_entry},
-    {2, {lit('_')}, [] { append(0xE8); }}, // halant
-    {3, {K_VOWEL}, append_entry},
-    {4, {lit('a')}, append_entry}, // map['a']
-    {5, {lit('a'), K_PAIR_VOWEL}, [] { append(map[v()] - sign_to_vowel); }},
-    {6, {K_NOT_NL}, [] { append(c()); }},
-    default_rule(7), // ECHO to rsout: only ever the newline
-};
-static_assert(std::size(rows) == 7);
+constexpr std::array<rule, row_count> make_rows() {
+    std::array<rule, row_count> r{};
+    int n = 0;
+    const auto add = [&](rule x) { r[static_cast<std::size_t>(n++)] = x; };
+    // Each letter: its code-table entry (for 'a', the independent vowel).
+    for (unsigned b = 0; b < 128; ++b)
+        if (K_CONS.has(b) || K_VOWEL.has(b) || b == 'a')
+            add({n + 1, {lit(b)}, emit(static_cast<int>(code_table[b]))});
+    add({n + 1, {lit('_')}, emit(0xE8)}); // halant
+    // 'a' and a vowel letter: that vowel's independent form.
+    for (unsigned b = 0; b < 128; ++b)
+        if (K_PAIR_VOWEL.has(b))
+            add({n + 1, {lit('a'), lit(b)}, emit(static_cast<int>(code_table[b] - sign_to_vowel))});
+    add({n + 1, {K_NOT_NL}, emit(byte_at(0))}); // every other byte as it is
+    add({n + 1, {lit('\n')}, newline});
+    add(default_rule(n + 1)); // no byte is left for it
+    return r;
+}
+constexpr std::array<rule, row_count> rows = make_rows();
 static_assert(scanner::well_formed(rows, 1));
 
 struct rs_instance {
-    // A keystroke string is one or two bytes: there is no run of tokens for
-    // an accelerator to take.
-    using accelerator = scanner::no_accelerator;
+    // A keystroke string is one or two bytes: no run of tokens for the
+    // stream accelerator, but the call's own set-up is worth saving.
+    using accelerator = scanner::fast::string_accelerator;
     static constexpr bool grows = false;
     static FILE *&in() { return rsin; }
     static FILE *&out() { return rsout; }
-    static output::stream &sink() { return output::out; }
+    static output::stream &sink() { return keys; }
     static void bind_sink() { output::bind(rsout); }
     static void before_action(char *start, int length) {
         if (length >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
@@ -122,6 +140,13 @@ void reset_scanner() {
     rs_engine::reset();
 }
 
+int scan(keystroke_output &out) {
+    const int r = rs_engine::lex();
+    out = {keys.data, static_cast<std::size_t>(keys.pos - keys.data)};
+    keys.pos = keys.data;
+    return r;
+}
+
 } // namespace cnvrt::rs_look_ahead
 
 using cnvrt::rs_look_ahead::rs_engine;
@@ -142,7 +167,11 @@ int rswrap() {
     return 1;
 }
 int rslex() {
-    return rs_engine::lex();
+    cnvrt::rs_look_ahead::keystroke_output k;
+    const int r = cnvrt::rs_look_ahead::scan(k);
+    // drain(), without its call through the stream.
+    cnvrt::rs_look_ahead::to_keystroke_output(cnvrt::rs_look_ahead::keys, k.bytes, k.count);
+    return r;
 }
 void rsrestart(FILE *input_file) {
     rs_engine::restart(input_file);

@@ -28,6 +28,17 @@ std::size_t rs_string_input(char *buf, std::size_t max);
 
 namespace cnvrt::rs_look_ahead {
 extern const scanner::rule_set rules;
+
+// The keystroke output of one call: its bytes stay where they are until the
+// next call.
+struct keystroke_output {
+    const char *bytes;
+    std::size_t count;
+};
+// rslex, with the keystroke output handed over as it is instead of appended
+// to buffer1 (the driver writes it straight on).
+int scan(keystroke_output &out);
+
 // Back to the state at program start (for tests and fuzzing).
 void reset_scanner();
 } // namespace cnvrt::rs_look_ahead

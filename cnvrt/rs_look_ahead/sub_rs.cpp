@@ -22,15 +22,17 @@ void sub_rs(char c) {
     buffer[0] = back_space ? 'a' : c;
     buffer[1] = back_space ? c : '\0';
     buffer[2] = '\0';
-    buffer1[0] = '\0';
-    rslex();
-    const std::size_t n = buffer1[0] == '\0' ? 0 : buffer1[1] == '\0' ? 1 : 2;
+    // Each keystroke rule writes at most one byte, none of them NUL: the
+    // output of a string has at most two.
+    cnvrt::rs_look_ahead::keystroke_output k;
+    cnvrt::rs_look_ahead::scan(k);
+    const std::size_t n = k.count;
     // The backspace and the output, at most three bytes, in one reservation.
     char *p = cnvrt::output::reserve(3);
     *p = '\b';
     p += back_space;
-    p[0] = buffer1[0];
-    if (n == 2) p[1] = buffer1[1];
+    p[0] = k.bytes[0];
+    if (n == 2) p[1] = k.bytes[1];
     cnvrt::output::commit(p + n);
     vowel_a = c == 'a' ? 1 : 0;
 }

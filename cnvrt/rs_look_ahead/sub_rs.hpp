@@ -2,7 +2,8 @@
 #pragma once
 
 // The keystroke string (the byte, or 'a' and the byte after an 'a') and the
-// keystroke output; each holds at most two bytes and a NUL.
+// keystroke output as rslex() leaves it (sub_rs takes it from the scanner
+// directly); each holds at most two bytes and a NUL.
 extern char buffer[3];
 extern char buffer1[3];
 

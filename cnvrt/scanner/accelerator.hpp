@@ -14,7 +14,9 @@
 // do not decide) and hands everything from there back: the plain engine
 // takes that token, refilling the buffer when it must, and then offers the
 // rest again. It never reads at or beyond the end of the held bytes, never
-// refills, never runs an action's code and never ends the input.
+// refills, never runs an action's code and never ends the input. When the
+// source has ended, the end of the held bytes decides the token open there
+// as well, as the plain engine settles it: the longest match so far.
 #pragma once
 
 #include "cnvrt/scanner/automaton.hpp"
@@ -24,9 +26,10 @@
 namespace cnvrt::scanner {
 
 struct held_bytes {
-    char *pos;       // the start of the next token; moved past the tokens taken
-    const char *end; // the end of the held bytes
-    int condition;   // the current start condition; changed as the tokens leave it
+    char *pos;               // the start of the next token; moved past the tokens taken
+    const char *end;         // the end of the held bytes
+    int condition;           // the current start condition; changed as the tokens leave it
+    bool ends_input = false; // the source has ended: nothing follows the held bytes
 };
 
 // The plain engine alone.

@@ -3,7 +3,10 @@
 //
 //   using accelerator = ...;              no_accelerator, or one that takes
 //                                         whole tokens off the engine's hands
-//                                         (accelerator.hpp)
+//                                         (accelerator.hpp): the stream
+//                                         accelerator for long input, the
+//                                         string accelerator for a short
+//                                         string a call
 //   static constexpr bool grows;          the scan buffer grows to hold a long
 //                                         token; without, it is fixed
 //   static FILE *&in(), *&out();          the input and output streams
@@ -106,7 +109,8 @@ template <class I> struct engine {
         const rule_set *built_from = nullptr;        // the rules the tables come from
         automaton tables;
         typename I::accelerator fast;
-        bool accelerate = false; // the accelerator may run in this scan
+        bool accelerate = false;  // the accelerator may run in this scan
+        bool end_actions = false; // the rules do something at the end of input
     };
     static inline globals g;
 
@@ -115,14 +119,34 @@ template <class I> struct engine {
     static int lex() {
         if (g.yy_init) start_up();
         const bool fast = I::accelerator::present && g.accelerate && !I::observing();
+        if constexpr (I::accelerator::present && reads_whole_input) {
+            // A source that gives all it has in one read is read before the
+            // accelerator's first look, so that it sees the whole input and
+            // not an empty buffer.
+            if (fast && g.yy_current_buffer->yy_buffer_status == YY_BUFFER_NEW) {
+                switch (read_whole_input()) {
+                case token_taken:
+                    break;
+                case input_ended:
+                    return 0;
+                case source_paused:
+                    return scan_paused;
+                }
+            }
+        }
         for (;;) {
             if constexpr (I::accelerator::present) {
                 if (fast) {
-                    char *const buf = g.yy_current_buffer->yy_ch_buf;
-                    held_bytes h{g.yy_c_buf_p, buf + g.yy_n_chars, g.yy_start};
+                    YY_BUFFER_STATE b = g.yy_current_buffer;
+                    char *const end = b->yy_ch_buf + g.yy_n_chars;
+                    const bool ended = b->yy_buffer_status == YY_BUFFER_EOF_PENDING;
+                    held_bytes h{g.yy_c_buf_p, end, g.yy_start, ended};
                     g.fast.take(h, I::sink());
                     g.yy_c_buf_p = h.pos;
                     g.yy_start = h.condition;
+                    // All taken and nothing follows: the end of the input,
+                    // as the token cycle would find it there.
+                    if (ended && h.pos == end && input_over()) return 0;
                 }
             }
             switch (next_token()) {
@@ -148,6 +172,56 @@ template <class I> struct engine {
 
   private:
     enum cycle_outcome { token_taken, input_ended, source_paused };
+
+    // The first read of a source that gives all it has in one read, into a
+    // new buffer, as the token cycle makes it at the buffer's first end.
+    static cycle_outcome read_whole_input() {
+        YY_BUFFER_STATE b = g.yy_current_buffer;
+        g.yy_n_chars = b->yy_n_chars;
+        b->yy_input_file = I::in();
+        b->yy_buffer_status = YY_BUFFER_NORMAL;
+        char *const buf = b->yy_ch_buf;
+        if (g.yy_c_buf_p - buf < g.yy_n_chars) return token_taken; // bytes held already
+        // The refill of an empty buffer (yy_get_next_buffer with no token
+        // open and nothing held): one read at the front.
+        std::size_t room = std::size_t{b->yy_buf_size} - 1;
+        if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
+        std::size_t count = I::read(buf, room);
+        if (count == 0) {
+            // An empty source: the end of the input, unless the wrap hook
+            // reports more (which the token cycle then reads).
+            end_of_buffer(b);
+            if (!I::wrap()) return token_taken;
+            g.yy_c_buf_p = b->yy_ch_buf;
+            end_of_input();
+            return input_ended;
+        }
+        const bool paused = count == input_paused;
+        if (paused)
+            count = 0;
+        else
+            b->yy_buffer_status = YY_BUFFER_EOF_PENDING; // the next read would give nothing
+        const auto n = static_cast<std::int32_t>(count);
+        g.yy_n_chars = n;
+        b->yy_n_chars = n;
+        g.yy_c_buf_p = buf;
+        buf[n] = '\0';
+        buf[n + 1] = '\0';
+        return paused ? source_paused : token_taken;
+    }
+
+    // The end of the held bytes with the source ended and no token open:
+    // true when the input is over (the wrap hook reports no more), with
+    // the end-of-input action run; false when more input follows, which
+    // the token cycle reads into the buffer, emptied here.
+    static bool input_over() {
+        YY_BUFFER_STATE b = g.yy_current_buffer;
+        end_of_buffer(b);
+        if (!I::wrap()) return false;
+        g.yy_c_buf_p = b->yy_ch_buf;
+        end_of_input();
+        return true;
+    }
 
     // One token cycle: the token at the current position by longest match,
     // with the refills it needs, and its action.
@@ -237,12 +311,18 @@ template <class I> struct engine {
     // The end-of-input action of the current condition: its output as data,
     // or its code.
     static void end_of_input() {
+        if (!g.end_actions) return;
         const rule_set &rules = I::rules();
         const auto c = static_cast<std::size_t>(g.yy_start);
         if (rules.end_output[c].count > 0)
-            write_items(rules.end_output[c], nullptr, 0);
+            write_end_output(rules.end_output[c]);
         else if (const action at_end = rules.end_of_input[c])
             at_end();
+    }
+    // Apart, so that a scanner that ends its input at every call (the
+    // keystroke scanner) does not set up the output items' frame each time.
+    [[gnu::noinline]] static void write_end_output(const emit_spec &e) {
+        write_items(e, nullptr, 0);
     }
 
     // The output of a rule given as data, item by item: literals, look-ups
@@ -352,13 +432,26 @@ template <class I> struct engine {
         return outcome;
     }
 
-    // The buffer at the end of the input, as restart(I::in()) leaves it; it
-    // is bound to that stream first, so that binding it anew loads its
-    // state once.
+    // The current buffer `b` at the end of the input, as restart(I::in())
+    // leaves it: init_buffer() and load_buffer_state() in one, with the
+    // stores of the end markers last, so that nothing is loaded again after
+    // them (a scanner that ends its input at every call goes through this
+    // at every call).
     static void end_of_buffer(YY_BUFFER_STATE b) {
         FILE *const in = I::in();
+        char *const buf = b->yy_ch_buf;
         b->yy_input_file = in;
-        init_buffer(b, in);
+        b->yy_n_chars = 0;
+        b->yy_buf_pos = buf;
+        b->yy_at_bol = 1;
+        b->yy_buffer_status = YY_BUFFER_NEW;
+        b->yy_fill_buffer = 1;
+        b->yy_is_interactive = in != nullptr && I::is_terminal(in);
+        g.yy_n_chars = 0;
+        g.yy_c_buf_p = buf;
+        g.yy_hold_char = '\0';
+        buf[0] = '\0';
+        buf[1] = '\0';
     }
 
     static YY_BUFFER_STATE create_buffer(FILE *file, int size) {
@@ -476,7 +569,7 @@ template <class I> struct engine {
         if (g.built_from == &rules) return;
         bool compiled = false;
         if constexpr (I::accelerator::present)
-            compiled = compiled_tables(rules, g.tables, &g.fast.actions, &g.fast.steps);
+            compiled = compiled_tables(rules, g.tables, layouts_of(g.fast), steps_of(g.fast));
         else
             compiled = compiled_tables(rules, g.tables, nullptr, nullptr);
         if (!compiled) {
@@ -484,7 +577,30 @@ template <class I> struct engine {
                 yy_fatal_error("fatal scanner internal error--rule set too large");
             if constexpr (I::accelerator::present) g.fast.build(rules, g.tables);
         }
+        // An accelerator that walks the automaton itself is told where it is.
+        if constexpr (requires { g.fast.bind(rules, g.tables); }) g.fast.bind(rules, g.tables);
+        g.end_actions = false;
+        for (int c = 0; c < max_conditions; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            if (rules.end_output[i].count > 0 || rules.end_of_input[i] != nullptr)
+                g.end_actions = true;
+        }
         g.built_from = &rules;
+    }
+
+    // The compiled tables an accelerator uses: its action layouts and its
+    // stream steps, where it has them.
+    template <class A> static fast::layouts *layouts_of(A &a) {
+        if constexpr (requires { a.actions; })
+            return &a.actions;
+        else
+            return nullptr;
+    }
+    template <class A> static fast::stream_table *steps_of(A &a) {
+        if constexpr (requires { a.steps; })
+            return &a.steps;
+        else
+            return nullptr;
     }
 
     // Room for a long open token of `kept` bytes: the capacity doubles (by

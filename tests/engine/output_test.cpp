@@ -3,21 +3,28 @@
 // tokens. The same input is scanned whole (long passes, cut in two where a
 // byte allows it), a byte per refill (every token through the token cycle)
 // and in odd pieces.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../iscii_to_roman/model.hpp"
 #include "../roman_to_iscii/model.hpp"
+#include "../rs_look_ahead/model.hpp"
 #include "bytes.hpp"
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/scanner/automaton.hpp"
+#include "cnvrt/scanner/engine.hpp"
 #include "cnvrt/scanner/fast/stream_steps.hpp"
+#include "cnvrt/scanner/fast/string_source.hpp"
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/utf8/reading.hpp"
@@ -429,17 +436,25 @@ TEST(steps, marks_across_the_ends_of_a_byte) {
 
 namespace {
 
-std::string newlines_only(std::string_view s) {
+// The keystroke rules over a whole text: the pieces between newlines and
+// NUL bytes as keystroke strings (a vowel pairs with no 'a' across either),
+// each newline and NUL byte in its place (in a text a NUL byte is data,
+// kept as it is).
+std::string keystrokes_in_place(std::string_view s) {
     std::string out;
-    for (const char c : s)
-        if (c == '\n') out += c;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s[i] != '\n' && s[i] != '\0') continue;
+        out += rs_model::keystroke(s.substr(from, i - from)).appended;
+        if (i < s.size()) out += s[i];
+        from = i + 1;
+    }
     return out;
 }
 
-// The keystroke rules append to the keystroke output and write nothing;
-// only the newline reaches the output, by ECHO.
-std::string keystroke_action(int, std::string_view, int &) {
-    return "";
+// The keystroke rules' one action of code writes the newline.
+std::string keystroke_action(int, std::string_view token, int &) {
+    return std::string(token);
 }
 // Set B's actions change the condition and write nothing.
 std::string set_b_action(int rule, std::string_view, int &condition) {
@@ -501,8 +516,8 @@ std::vector<contract_set> contract_sets() {
         {"rs_look_ahead",
          cnvrt::rs_look_ahead::rules,
          {&keystroke_action},
-         {"a", "ai", "aa", "k", "_", "\n", "aQ", "Q", " ", "\0"s, "\xff"},
-         &newlines_only},
+         {"a", "ai", "aa", "k", "_", "\n", "aQ", "Q", " ", "\0"s, "\xff", "E", "z", "aq"},
+         &keystrokes_in_place},
         {"shapes", shapes, shapes_model, shape_words, nullptr},
         {"carries",
          carries,
@@ -566,5 +581,124 @@ TEST(contract, every_rule_set_every_refill_size) {
                 ASSERT_EQ(output_of(c.rules, input, chunk), want) << "accelerated, " << chunk;
             }
         }
+    }
+}
+
+// ---- The string accelerator (the keystroke scanner's): a scanner of its
+// own here, reading one string a call from a source that gives it whole,
+// as the keystroke scanner reads its string, with the string accelerator.
+// The rules' actions of code write through the yy scanner's token.
+
+namespace {
+
+std::string the_string;
+std::size_t string_pos = 0;
+std::size_t string_chunk = 0; // 0: the string in one read, said to be whole
+FILE *string_in = nullptr;
+FILE *string_out = nullptr;
+
+// With `Whole`, a source that says it gives all it has in one read; else
+// one that gives pieces of string_chunk bytes, so that the held bytes end
+// inside tokens and the accelerator must leave those to the plain engine.
+template <bool Whole> struct string_instance {
+    using accelerator = scanner::fast::string_accelerator;
+    static constexpr bool grows = true;
+    static FILE *&in() { return string_in; }
+    static FILE *&out() { return string_out; }
+    static cnvrt::output::stream &sink() { return cnvrt::output::out; }
+    static void bind_sink() { cnvrt::output::bind(string_out); }
+    static void before_action(char *text, int length) {
+        yytext = text;
+        yyleng = length;
+    }
+    static bool observing() { return false; }
+    static void after_token(int, const char *, int, int) {}
+    static std::size_t read(char *buf, std::size_t max) {
+        std::size_t n = std::min(max, the_string.size() - string_pos);
+        if (!Whole) n = std::min(n, string_chunk);
+        std::memcpy(buf, the_string.data() + string_pos, n);
+        string_pos += n;
+        return n;
+    }
+    static constexpr bool reads_whole_input = Whole;
+    static bool is_terminal(FILE *) { return false; }
+    static int wrap() { return 1; }
+    static const scanner::rule_set *&set() {
+        static const scanner::rule_set *s = nullptr;
+        return s;
+    }
+    static const scanner::rule_set &rules() { return *set(); }
+};
+// One call on `s` in `condition`: what it writes and the condition it
+// leaves.
+template <bool Whole> std::pair<std::string, int> string_call(const std::string &s, int condition) {
+    using string_engine = scanner::engine<string_instance<Whole>>;
+    FILE *f = output_file();
+    string_out = f;
+    cnvrt::output::bind(f);
+    string_engine::begin(condition);
+    the_string = s;
+    string_pos = 0;
+    EXPECT_EQ(string_engine::lex(), 0);
+    return {contents(f), string_engine::start_condition()};
+}
+
+// A scanner afresh with `rules`, plain or accelerated: the setting is read
+// at its first call, which scans an empty string.
+template <bool Whole> void string_start(const scanner::rule_set &rules, bool plain) {
+    using string_engine = scanner::engine<string_instance<Whole>>;
+    if (plain)
+        setenv("CNVRT_ACCELERATOR", "none", 1);
+    else
+        unsetenv("CNVRT_ACCELERATOR");
+    string_engine::reset();
+    string_instance<Whole>::set() = &rules;
+    string_call<Whole>("", scanner::INITIAL);
+    unsetenv("CNVRT_ACCELERATOR");
+}
+
+} // namespace
+
+// Short strings of each rule set's words and of random bytes, one call
+// each, in every start condition: the string accelerator writes what the
+// plain engine writes and leaves the condition it leaves; read whole, and
+// in pieces of one to four bytes. (The keystroke scanner's own strings are
+// every one of them in keystroke_test, with and without the accelerator.)
+template <bool Whole> void every_rule_set_every_condition(std::size_t chunk) {
+    string_chunk = chunk;
+    std::mt19937 rng(43);
+    for (const contract_set &c : contract_sets()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> strings = {"", std::string(1, '\0')};
+        for (int i = 0; i < 300; ++i) {
+            std::string s = random_text(rng, c.words, 1 + rng() % 12);
+            if (i % 4 == 3) s[rng() % s.size()] = static_cast<char>(rng());
+            if (i % 8 == 7) s = std::string(1 + rng() % 3, static_cast<char>(rng()));
+            strings.push_back(s);
+        }
+        for (int condition = 0; condition < c.rules.conditions; ++condition) {
+            SCOPED_TRACE("condition " + std::to_string(condition));
+            std::vector<std::pair<std::string, int>> plain, fast;
+            string_start<Whole>(c.rules, true);
+            for (const std::string &s : strings)
+                plain.push_back(string_call<Whole>(s, condition));
+            string_start<Whole>(c.rules, false);
+            for (const std::string &s : strings)
+                fast.push_back(string_call<Whole>(s, condition));
+            for (std::size_t i = 0; i < strings.size(); ++i) {
+                EXPECT_EQ(hex(fast[i].first), hex(plain[i].first)) << hex(strings[i]);
+                EXPECT_EQ(fast[i].second, plain[i].second) << hex(strings[i]);
+            }
+        }
+    }
+}
+
+TEST(string_accelerator, whole_strings_every_rule_set_every_condition) {
+    every_rule_set_every_condition<true>(0);
+}
+TEST(string_accelerator, strings_in_pieces_every_rule_set_every_condition) {
+    for (std::size_t chunk = 1; chunk <= 4; ++chunk) {
+        SCOPED_TRACE("pieces of " + std::to_string(chunk));
+        every_rule_set_every_condition<false>(chunk);
     }
 }

@@ -29,9 +29,9 @@ struct named_set {
     const scanner::rule_set &rules;
 };
 
-// The keystroke rules run here in the yy scanner: their actions read the
-// keystroke scanner's copy of the token and append to the keystroke output,
-// which is never looked at here; their tokens are what counts.
+// The keystroke rules run here in the yy scanner: their output goes to the
+// yy scanner's output, and their one action of code writes the newline
+// there; their tokens are what counts.
 std::vector<named_set> all_sets() {
     return {
         {"iscii_to_roman", cnvrt::iscii_to_roman::rules},
