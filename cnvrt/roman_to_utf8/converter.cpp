@@ -1,11 +1,11 @@
 #include "cnvrt/roman_to_utf8/converter.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string_view>
 
-#include "cnvrt/roman_to_iscii/rules.hpp"
+#include "cnvrt/roman_to_utf8/roman_rules.hpp"
 #include "cnvrt/scanner/buffer.hpp"
 #include "cnvrt/scanner/engine.hpp"
 #include "cnvrt/scanner/output.hpp"
@@ -18,17 +18,6 @@ namespace {
 
 struct roman_tag;
 using roman_stage = scanner::stage<roman_tag>;
-
-// The input between the reads and the Roman stage: what a read brought
-// from its first byte that is not ASCII on, until it is handed on.
-struct segments {
-    input_source source = nullptr;
-    char held[YY_READ_BUF_SIZE];
-    std::size_t pos = 0;
-    std::size_t end = 0;
-    bool paused = false; // the stage has paused before the read now due
-};
-segments in;
 
 constexpr bool ascii(char c) {
     return (static_cast<unsigned char>(c) & 0x80) == 0;
@@ -47,9 +36,48 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
     return k;
 }
 
-// The Roman stage's input source: ASCII bytes up to the next byte that is
-// not ASCII, and 0 (the end of the stage's input) in front of it. Reads go
-// straight into the stage's buffer; what follows such a byte waits in `in`.
+// ------------------------------------------------ into the Roman stage
+
+// What a read brought from its first byte that is not ASCII on, with each
+// run of such bytes written as the Roman rules carry it (roman_rules.hpp),
+// until it is handed to the Roman stage: at most twice as many bytes and
+// two for the last run.
+struct roman_input {
+    input_source source = nullptr;
+    char coded[2 * YY_READ_BUF_SIZE + 2];
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    bool paused = false; // the stage has paused before the read now due
+};
+roman_input in;
+
+// Writes the `n` bytes at `p` into in.coded, ASCII as it is and each run of
+// other bytes as copied runs.
+void carry(const char *p, std::size_t n) {
+    char *c = in.coded;
+    std::size_t k = 0;
+    while (k < n) {
+        const std::size_t a = ascii_prefix(p + k, n - k);
+        std::memcpy(c, p + k, a);
+        c += a;
+        k += a;
+        std::size_t run = 0;
+        while (run < max_run_chunk && k + run < n && !ascii(p[k + run]))
+            ++run;
+        if (run == 0) continue;
+        c[0] = static_cast<char>(copied_run);
+        c[1] = static_cast<char>(0x80 | run);
+        std::memcpy(c + 2, p + k, run);
+        c += 2 + run;
+        k += run;
+    }
+    in.pos = 0;
+    in.end = static_cast<std::size_t>(c - in.coded);
+}
+
+// The Roman stage's input source. Reads go straight into the stage's
+// buffer; from the first byte that is not ASCII on, the bytes are carried
+// in `in` and handed on from there.
 //
 // Before a read the stage pauses once when it holds output, so that the
 // writing scanner takes what the Roman rules have written so far: when the
@@ -57,44 +85,116 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 // cannot grow), all of the text before that token has reached the output.
 // (A pause sets the open token back to its start: while a long token grows
 // nothing is written, and nothing stops it for a pause.)
-std::size_t ascii_segment(char *buf, std::size_t max) {
+std::size_t roman_source(char *buf, std::size_t max) {
     if (in.pos == in.end) {
         if (!in.paused && roman_stage::holds_output()) {
             in.paused = true;
             return scanner::input_paused;
         }
         in.paused = false;
-        const std::size_t n = in.source(buf, max);
+        const std::size_t n = in.source(buf, std::min<std::size_t>(max, YY_READ_BUF_SIZE));
         if (n == 0 || n == scanner::input_paused) return n;
         const std::size_t k = ascii_prefix(buf, n);
-        if (k < n) {
-            std::memcpy(in.held, buf + k, n - k);
-            in.pos = 0;
-            in.end = n - k;
-        }
-        return k;
+        if (k == n) return n;
+        carry(buf + k, n - k);
+        if (k > 0) return k;
     }
-    const std::size_t n = ascii_prefix(in.held + in.pos, std::min(max, in.end - in.pos));
-    std::memcpy(buf, in.held + in.pos, n);
+    const std::size_t n = std::min(max, in.end - in.pos);
+    std::memcpy(buf, in.coded + in.pos, n);
     in.pos += n;
     return n;
 }
 
-// Copies the bytes that are not ASCII in front of the held input to the
-// output; false when nothing is held, which after the end of the stage's
-// input means the end of the input.
-bool copy_run() {
-    if (in.pos == in.end) return false;
-    std::size_t n = 0;
-    while (in.pos + n < in.end && !ascii(in.held[in.pos + n]))
-        ++n;
-    output::write(output::out, in.held + in.pos, n);
-    in.pos += n;
-    return true;
+// ------------------------------------------------ out of the Roman stage
+
+// The Roman stage's output as the writing rules read it
+// (copying_writing_rules): each copied byte as copy_escape and the byte
+// less 0x80, a letter's code copy_escape as copy_escape twice, computed_code
+// taken off the code after it. From the first marker in a block of the
+// stage's output on, the bytes are written in `coded` (at most twice as
+// many) and handed on from there.
+struct writing_input {
+    char coded[2 * YY_READ_BUF_SIZE];
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    enum { letters, computed, run_length, run } in = letters; // where the last block left off
+    unsigned run_left = 0;
+};
+writing_input out;
+
+// Whether any of the eight bytes of `w` is computed_code or copied_run
+// (0xFE, 0xFF): a byte of ~w & 0xFE.. is zero just for those.
+constexpr bool any_marker(std::uint64_t w) {
+    const std::uint64_t y = ~w & 0xFEFEFEFEFEFEFEFEu;
+    return ((y - 0x0101010101010101u) & ~y & 0x8080808080808080u) != 0;
+}
+static_assert(any_marker(0x41FE414141414141u) && any_marker(0xFF00000000000000u));
+static_assert(!any_marker(0xFDFDFDFDFDFDFDFDu) && !any_marker(0x7F80E8E9A4000102u));
+
+// Writes the `n` bytes of the stage's output at `p` into out.coded as the
+// writing rules read them.
+void rewrite(const char *p, std::size_t n) {
+    char *c = out.coded;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(p[k]);
+        switch (out.in) {
+        case writing_input::letters:
+            if (b == computed_code)
+                out.in = writing_input::computed;
+            else if (b == copied_run)
+                out.in = writing_input::run_length;
+            else
+                *c++ = static_cast<char>(b);
+            break;
+        case writing_input::computed:
+            if (b == utf8::copy_escape) *c++ = static_cast<char>(utf8::copy_escape);
+            *c++ = static_cast<char>(b);
+            out.in = writing_input::letters;
+            break;
+        case writing_input::run_length:
+            out.run_left = b & 0x7F;
+            out.in = out.run_left > 0 ? writing_input::run : writing_input::letters;
+            break;
+        case writing_input::run:
+            *c++ = static_cast<char>(utf8::copy_escape);
+            *c++ = static_cast<char>(b - 0x80);
+            if (--out.run_left == 0) out.in = writing_input::letters;
+            break;
+        }
+    }
+    out.pos = 0;
+    out.end = static_cast<std::size_t>(c - out.coded);
 }
 
-// Between the Roman stage and the writing scanner, in a script whose text
-// is marked before it is written.
+// The writing scanner's source (or the marked reader's): the Roman stage's
+// output, as the writing rules read it. Most of it is letters' codes alone,
+// which stay where the stage put them.
+std::size_t writing_source(char *buf, std::size_t max) {
+    while (out.pos == out.end) {
+        const std::size_t n = roman_stage::take(buf, std::min<std::size_t>(max, YY_READ_BUF_SIZE));
+        if (n == 0 || n == scanner::input_paused) return n;
+        std::size_t k = 0;
+        if (out.in == writing_input::letters) {
+            for (; k + 8 <= n; k += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, buf + k, sizeof word);
+                if (any_marker(word)) break;
+            }
+            while (k < n && static_cast<unsigned char>(buf[k]) < computed_code)
+                ++k;
+            if (k == n) return n;
+        }
+        rewrite(buf + k, n - k);
+        if (k > 0) return k;
+    }
+    const std::size_t n = std::min(max, out.end - out.pos);
+    std::memcpy(buf, out.coded + out.pos, n);
+    out.pos += n;
+    return n;
+}
+
+// Between the stages and the writing scanner, in a script whose text is
+// marked before it is written.
 utf8::marked_reader marked;
 
 std::size_t take_marked(char *buf, std::size_t max) {
@@ -103,38 +203,38 @@ std::size_t take_marked(char *buf, std::size_t max) {
 
 } // namespace
 
-bool convert(int script, input_source source, FILE *out) {
+bool convert(int script, input_source source, FILE *out_file) {
     // Memory that runs out, from the first allocation on, ends the program
     // with the engine's message.
     std::set_new_handler(&scanner::out_of_memory);
     in.source = source;
     in.pos = in.end = 0;
     in.paused = false;
-    roman_stage::open(roman_to_iscii::rules, &ascii_segment);
+    out.pos = out.end = 0;
+    out.in = writing_input::letters;
+    out.run_left = 0;
+    roman_stage::open(roman_rules, &roman_source);
     yy_reset();
     const bool marks = utf8::writes_marked(script);
-    marked.open(script, &roman_stage::take);
-    yy_rules = &utf8::marked_writing_rules(script);
-    yy_input = marks ? &take_marked : &roman_stage::take;
-    yyout = out;
+    marked.open(script, &writing_source);
+    yy_rules = &utf8::copying_writing_rules(script);
+    yy_input = marks ? &take_marked : &writing_source;
+    yyout = out_file;
     output::out.deliver = &output::to_file;
     for (;;) {
         const int scanned = yylex();
         // The writing scanner reads the Roman stage, never a stream: with no
         // stream bound to it (its first scan binds standard input), ending
-        // its input in front of each copied run costs no terminal test.
+        // its input in front of a mark costs no terminal test.
         yyin = nullptr;
         if (scanned == scanner::scan_paused) {
             if (scanner::stages_stopping) return false;
             continue;
         }
         // The writing scanner's input has ended in front of a mark that was
-        // in the text; or both scanners' inputs have ended: at the end of
-        // the input, or in front of bytes that are not ASCII.
+        // in the text, or at the end of the input.
         if (marks && marked.write_mark(output::out)) continue;
-        if (!copy_run()) return true;
-        roman_stage::reopen();
-        marked.reopen();
+        return true;
     }
 }
 
