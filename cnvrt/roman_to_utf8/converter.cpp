@@ -1,6 +1,7 @@
 #include "cnvrt/roman_to_utf8/converter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -13,6 +14,10 @@
 #include "cnvrt/scanner/stage.hpp"
 #include "cnvrt/utf8/writing.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cnvrt::roman_to_utf8 {
 namespace {
 
@@ -23,17 +28,38 @@ constexpr bool ascii(char c) {
     return (static_cast<unsigned char>(c) & 0x80) == 0;
 }
 
-// How many of the `n` bytes at `p` are ASCII before the first that is not.
-std::size_t ascii_prefix(const char *p, std::size_t n) {
+// A byte that the stage writes only to carry a run or a computed code
+// (roman_rules.hpp).
+constexpr bool marker(char c) {
+    return static_cast<unsigned char>(c) >= computed_code;
+}
+static_assert(copied_run > computed_code);
+
+// How many of the `n` bytes at `p` come before the first that is not ASCII
+// (`markers`: before the first marker), 16 at a time where the processor
+// compares 16 at once.
+template <bool markers> std::size_t prefix(const char *p, std::size_t n) {
     std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + k, sizeof word);
-        if (word & 0x8080808080808080u) break;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        int bits;
+        if constexpr (markers)
+            bits = _mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(computed_code))), v));
+        else
+            bits = _mm_movemask_epi8(v);
+        if (bits != 0)
+            return k + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)));
     }
-    while (k < n && ascii(p[k]))
+#endif
+    while (k < n && (markers ? !marker(p[k]) : ascii(p[k])))
         ++k;
     return k;
+}
+
+std::size_t ascii_prefix(const char *p, std::size_t n) {
+    return prefix<false>(p, n);
 }
 
 // ------------------------------------------------ into the Roman stage
@@ -122,20 +148,18 @@ struct writing_input {
 };
 writing_input out;
 
-// Whether any of the eight bytes of `w` is computed_code or copied_run
-// (0xFE, 0xFF): a byte of ~w & 0xFE.. is zero just for those.
-constexpr bool any_marker(std::uint64_t w) {
-    const std::uint64_t y = ~w & 0xFEFEFEFEFEFEFEFEu;
-    return ((y - 0x0101010101010101u) & ~y & 0x8080808080808080u) != 0;
-}
-static_assert(any_marker(0x41FE414141414141u) && any_marker(0xFF00000000000000u));
-static_assert(!any_marker(0xFDFDFDFDFDFDFDFDu) && !any_marker(0x7F80E8E9A4000102u));
-
 // Writes the `n` bytes of the stage's output at `p` into out.coded as the
 // writing rules read them.
 void rewrite(const char *p, std::size_t n) {
     char *c = out.coded;
     for (std::size_t k = 0; k < n; ++k) {
+        if (out.in == writing_input::letters) { // letters' codes as they are
+            const std::size_t m = prefix<true>(p + k, n - k);
+            std::memcpy(c, p + k, m);
+            c += m;
+            k += m;
+            if (k == n) break;
+        }
         const auto b = static_cast<unsigned char>(p[k]);
         switch (out.in) {
         case writing_input::letters:
@@ -175,13 +199,7 @@ std::size_t writing_source(char *buf, std::size_t max) {
         if (n == 0 || n == scanner::input_paused) return n;
         std::size_t k = 0;
         if (out.in == writing_input::letters) {
-            for (; k + 8 <= n; k += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, buf + k, sizeof word);
-                if (any_marker(word)) break;
-            }
-            while (k < n && static_cast<unsigned char>(buf[k]) < computed_code)
-                ++k;
+            k = prefix<true>(buf, n);
             if (k == n) return n;
         }
         rewrite(buf + k, n - k);
