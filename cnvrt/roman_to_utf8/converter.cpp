@@ -64,12 +64,21 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 
 // ------------------------------------------------ into the Roman stage
 
-// What a read brought from its first byte that is not ASCII on, with each
-// run of such bytes written as the Roman rules carry it (roman_rules.hpp),
-// until it is handed to the Roman stage: at most twice as many bytes and
-// two for the last run.
+// A run of at least this many bytes that are not ASCII is copied by itself,
+// in front of the Roman stage's end of input and the writing scanner's,
+// which cost about as much as its bytes would cost as tokens.
+constexpr std::size_t long_run = 64;
+
+// What a read brought from its first byte that is not ASCII on (`raw`), and
+// how it is handed to the Roman stage (`coded`): each run of such bytes as
+// the Roman rules carry it (roman_rules.hpp), at most twice as many bytes
+// and two for the last run; in front of a long run the stage's input ends,
+// and the run is copied (copy_long_run()).
 struct roman_input {
     input_source source = nullptr;
+    char raw[YY_READ_BUF_SIZE];
+    std::size_t raw_pos = 0;
+    std::size_t raw_end = 0;
     char coded[2 * YY_READ_BUF_SIZE + 2];
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -77,33 +86,47 @@ struct roman_input {
 };
 roman_input in;
 
-// Writes the `n` bytes at `p` into in.coded, ASCII as it is and each run of
-// other bytes as copied runs.
-void carry(const char *p, std::size_t n) {
-    char *c = in.coded;
+// How many of the `n` bytes at `p` are not ASCII before the first that is.
+std::size_t run_length(const char *p, std::size_t n) {
     std::size_t k = 0;
+    while (k < n && !ascii(p[k]))
+        ++k;
+    return k;
+}
+
+// Carries the raw bytes into in.coded, ASCII as it is and each run of other
+// bytes as copied runs, as far as the next long run.
+void carry() {
+    const char *const p = in.raw;
+    const std::size_t n = in.raw_end;
+    std::size_t k = in.raw_pos;
+    char *c = in.coded;
     while (k < n) {
         const std::size_t a = ascii_prefix(p + k, n - k);
         std::memcpy(c, p + k, a);
         c += a;
         k += a;
-        std::size_t run = 0;
-        while (run < max_run_chunk && k + run < n && !ascii(p[k + run]))
-            ++run;
-        if (run == 0) continue;
-        c[0] = static_cast<char>(copied_run);
-        c[1] = static_cast<char>(0x80 | run);
-        std::memcpy(c + 2, p + k, run);
-        c += 2 + run;
+        const std::size_t run = run_length(p + k, n - k);
+        if (run >= long_run) break;
+        for (std::size_t done = 0; done < run;) {
+            const std::size_t chunk = std::min<std::size_t>(run - done, max_run_chunk);
+            c[0] = static_cast<char>(copied_run);
+            c[1] = static_cast<char>(0x80 | chunk);
+            std::memcpy(c + 2, p + k + done, chunk);
+            c += 2 + chunk;
+            done += chunk;
+        }
         k += run;
     }
+    in.raw_pos = k;
     in.pos = 0;
     in.end = static_cast<std::size_t>(c - in.coded);
 }
 
 // The Roman stage's input source. Reads go straight into the stage's
-// buffer; from the first byte that is not ASCII on, the bytes are carried
-// in `in` and handed on from there.
+// buffer; from the first byte that is not ASCII on, the bytes wait in `in`
+// and are carried and handed on from there; 0 (the end of the stage's
+// input) in front of a long run.
 //
 // Before a read the stage pauses once when it holds output, so that the
 // writing scanner takes what the Roman rules have written so far: when the
@@ -112,7 +135,18 @@ void carry(const char *p, std::size_t n) {
 // (A pause sets the open token back to its start: while a long token grows
 // nothing is written, and nothing stops it for a pause.)
 std::size_t roman_source(char *buf, std::size_t max) {
-    if (in.pos == in.end) {
+    for (;;) {
+        if (in.pos < in.end) {
+            const std::size_t n = std::min(max, in.end - in.pos);
+            std::memcpy(buf, in.coded + in.pos, n);
+            in.pos += n;
+            return n;
+        }
+        if (in.raw_pos < in.raw_end) {
+            carry();
+            if (in.pos == in.end) return 0; // a long run
+            continue;
+        }
         if (!in.paused && roman_stage::holds_output()) {
             in.paused = true;
             return scanner::input_paused;
@@ -122,13 +156,22 @@ std::size_t roman_source(char *buf, std::size_t max) {
         if (n == 0 || n == scanner::input_paused) return n;
         const std::size_t k = ascii_prefix(buf, n);
         if (k == n) return n;
-        carry(buf + k, n - k);
+        std::memcpy(in.raw, buf + k, n - k);
+        in.raw_pos = 0;
+        in.raw_end = n - k;
         if (k > 0) return k;
     }
-    const std::size_t n = std::min(max, in.end - in.pos);
-    std::memcpy(buf, in.coded + in.pos, n);
-    in.pos += n;
-    return n;
+}
+
+// After both scanners' inputs ended: copies the long run in front of the
+// raw bytes to the output; false when there is none, which means the end of
+// the input.
+bool copy_long_run() {
+    if (in.raw_pos == in.raw_end) return false;
+    const std::size_t n = run_length(in.raw + in.raw_pos, in.raw_end - in.raw_pos);
+    output::write(output::out, in.raw + in.raw_pos, n);
+    in.raw_pos += n;
+    return true;
 }
 
 // ------------------------------------------------ out of the Roman stage
@@ -227,6 +270,7 @@ bool convert(int script, input_source source, FILE *out_file) {
     std::set_new_handler(&scanner::out_of_memory);
     in.source = source;
     in.pos = in.end = 0;
+    in.raw_pos = in.raw_end = 0;
     in.paused = false;
     out.pos = out.end = 0;
     out.in = writing_input::letters;
@@ -243,16 +287,19 @@ bool convert(int script, input_source source, FILE *out_file) {
         const int scanned = yylex();
         // The writing scanner reads the Roman stage, never a stream: with no
         // stream bound to it (its first scan binds standard input), ending
-        // its input in front of a mark costs no terminal test.
+        // its input in front of a mark or a long run costs no terminal test.
         yyin = nullptr;
         if (scanned == scanner::scan_paused) {
             if (scanner::stages_stopping) return false;
             continue;
         }
         // The writing scanner's input has ended in front of a mark that was
-        // in the text, or at the end of the input.
+        // in the text; or both scanners' inputs have ended: in front of a
+        // long run, or at the end of the input.
         if (marks && marked.write_mark(output::out)) continue;
-        return true;
+        if (!copy_long_run()) return true;
+        roman_stage::reopen();
+        marked.reopen();
     }
 }
 
