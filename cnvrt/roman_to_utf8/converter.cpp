@@ -62,12 +62,37 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
     return prefix<false>(p, n);
 }
 
+// Copies the bytes at `from` to `to` up to the first that is not ASCII
+// (`markers`: the first marker) or the n-th, and says how many. Text of
+// short runs between few bytes is most of what goes this way: 16 bytes are
+// moved at once where they all go, the others one by one.
+template <bool markers> std::size_t copy_prefix(char *to, const char *from, std::size_t n) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k));
+        int bits;
+        if constexpr (markers)
+            bits = _mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(computed_code))), v));
+        else
+            bits = _mm_movemask_epi8(v);
+        if (bits != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k), v);
+    }
+#endif
+    for (; k < n && (markers ? !marker(from[k]) : ascii(from[k])); ++k)
+        to[k] = from[k];
+    return k;
+}
+
 // ------------------------------------------------ into the Roman stage
 
 // A run of at least this many bytes that are not ASCII is copied by itself,
 // in front of the Roman stage's end of input and the writing scanner's,
 // which cost about as much as its bytes would cost as tokens.
 constexpr std::size_t long_run = 64;
+static_assert(long_run <= max_run_chunk);
 
 // What a read brought from its first byte that is not ASCII on (`raw`), and
 // how it is handed to the Roman stage (`coded`): each run of such bytes as
@@ -95,28 +120,33 @@ std::size_t run_length(const char *p, std::size_t n) {
 }
 
 // Carries the raw bytes into in.coded, ASCII as it is and each run of other
-// bytes as copied runs, as far as the next long run.
+// bytes as a copied run (shorter than long_run, and so than max_run_chunk),
+// as far as the next long run.
 void carry() {
     const char *const p = in.raw;
     const std::size_t n = in.raw_end;
     std::size_t k = in.raw_pos;
     char *c = in.coded;
     while (k < n) {
-        const std::size_t a = ascii_prefix(p + k, n - k);
-        std::memcpy(c, p + k, a);
-        c += a;
-        k += a;
-        const std::size_t run = run_length(p + k, n - k);
-        if (run >= long_run) break;
-        for (std::size_t done = 0; done < run;) {
-            const std::size_t chunk = std::min<std::size_t>(run - done, max_run_chunk);
-            c[0] = static_cast<char>(copied_run);
-            c[1] = static_cast<char>(0x80 | chunk);
-            std::memcpy(c + 2, p + k + done, chunk);
-            c += 2 + chunk;
-            done += chunk;
+        if (ascii(p[k])) {
+            const std::size_t a = copy_prefix<false>(c, p + k, n - k);
+            c += a;
+            k += a;
+            continue;
         }
-        k += run;
+        // A run: one copied run, or none in front of a long run.
+        const std::size_t start = k;
+        char *const head = c;
+        c += 2;
+        while (k < n && !ascii(p[k]) && k - start < long_run)
+            *c++ = p[k++];
+        if (k - start == long_run) {
+            c = head;
+            k = start;
+            break;
+        }
+        head[0] = static_cast<char>(copied_run);
+        head[1] = static_cast<char>(0x80 | (k - start));
     }
     in.raw_pos = k;
     in.pos = 0;
@@ -195,38 +225,48 @@ writing_input out;
 // writing rules read them.
 void rewrite(const char *p, std::size_t n) {
     char *c = out.coded;
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+    while (k < n) {
         if (out.in == writing_input::letters) { // letters' codes as they are
-            const std::size_t m = prefix<true>(p + k, n - k);
-            std::memcpy(c, p + k, m);
+            const std::size_t m = copy_prefix<true>(c, p + k, n - k);
             c += m;
             k += m;
             if (k == n) break;
-        }
-        const auto b = static_cast<unsigned char>(p[k]);
-        switch (out.in) {
-        case writing_input::letters:
-            if (b == computed_code)
-                out.in = writing_input::computed;
-            else if (b == copied_run)
-                out.in = writing_input::run_length;
-            else
-                *c++ = static_cast<char>(b);
-            break;
-        case writing_input::computed:
+            if (static_cast<unsigned char>(p[k]) == copied_run && k + 1 < n) {
+                // A run whose length is in the block: as far as the block goes.
+                const std::size_t length = static_cast<unsigned char>(p[k + 1]) & 0x7F;
+                const std::size_t m = std::min(length, n - k - 2);
+                for (std::size_t j = 0; j < m; ++j) {
+                    c[2 * j] = static_cast<char>(utf8::copy_escape);
+                    c[2 * j + 1] =
+                        static_cast<char>(static_cast<unsigned char>(p[k + 2 + j]) - 0x80);
+                }
+                c += 2 * m;
+                k += 2 + m;
+                out.run_left = static_cast<unsigned>(length - m);
+                if (out.run_left > 0) out.in = writing_input::run;
+                continue;
+            }
+            out.in = static_cast<unsigned char>(p[k++]) == computed_code
+                         ? writing_input::computed
+                         : writing_input::run_length;
+        } else if (out.in == writing_input::computed) {
+            const auto b = static_cast<unsigned char>(p[k++]);
             if (b == utf8::copy_escape) *c++ = static_cast<char>(utf8::copy_escape);
             *c++ = static_cast<char>(b);
             out.in = writing_input::letters;
-            break;
-        case writing_input::run_length:
-            out.run_left = b & 0x7F;
+        } else if (out.in == writing_input::run_length) {
+            out.run_left = static_cast<unsigned char>(p[k++]) & 0x7F;
             out.in = out.run_left > 0 ? writing_input::run : writing_input::letters;
-            break;
-        case writing_input::run:
-            *c++ = static_cast<char>(utf8::copy_escape);
-            *c++ = static_cast<char>(b - 0x80);
-            if (--out.run_left == 0) out.in = writing_input::letters;
-            break;
+        } else {
+            const std::size_t m = std::min<std::size_t>(out.run_left, n - k);
+            for (std::size_t j = 0; j < m; ++j) {
+                *c++ = static_cast<char>(utf8::copy_escape);
+                *c++ = static_cast<char>(static_cast<unsigned char>(p[k + j]) - 0x80);
+            }
+            k += m;
+            out.run_left -= static_cast<unsigned>(m);
+            if (out.run_left == 0) out.in = writing_input::letters;
         }
     }
     out.pos = 0;
