@@ -64,10 +64,15 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 
 // Copies the bytes at `from` to `to` up to the first that is not ASCII
 // (`markers`: the first marker) or the n-th, and says how many. Text of
-// short runs between few bytes is most of what goes this way: 16 bytes are
-// moved at once where they all go, the others one by one.
+// short runs between few bytes is most of what goes this way: the first
+// eight bytes one by one, then 16 at once where they all go.
 template <bool markers> std::size_t copy_prefix(char *to, const char *from, std::size_t n) {
+    const auto goes = [](char c) { return markers ? !marker(c) : ascii(c); };
     std::size_t k = 0;
+    for (; k < std::min<std::size_t>(n, 8); ++k) {
+        if (!goes(from[k])) return k;
+        to[k] = from[k];
+    }
 #if defined(__SSE2__)
     for (; k + 16 <= n; k += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k));
@@ -81,7 +86,7 @@ template <bool markers> std::size_t copy_prefix(char *to, const char *from, std:
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k), v);
     }
 #endif
-    for (; k < n && (markers ? !marker(from[k]) : ascii(from[k])); ++k)
+    for (; k < n && goes(from[k]); ++k)
         to[k] = from[k];
     return k;
 }
