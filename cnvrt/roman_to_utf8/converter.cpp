@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -35,25 +34,33 @@ constexpr bool marker(char c) {
 }
 static_assert(copied_run > computed_code);
 
+#if defined(__SSE2__)
+// Bit j: byte j of `v` is not ASCII (`markers`: is a marker).
+template <bool markers> unsigned stops(__m128i v) {
+    if constexpr (markers)
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(computed_code))), v)));
+    else
+        return static_cast<unsigned>(_mm_movemask_epi8(v));
+}
+#endif
+
+template <bool markers> constexpr bool goes(char c) {
+    return markers ? !marker(c) : ascii(c);
+}
+
 // How many of the `n` bytes at `p` come before the first that is not ASCII
 // (`markers`: before the first marker), 16 at a time where the processor
 // compares 16 at once.
 template <bool markers> std::size_t prefix(const char *p, std::size_t n) {
     std::size_t k = 0;
 #if defined(__SSE2__)
-    for (; k + 16 <= n; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-        int bits;
-        if constexpr (markers)
-            bits = _mm_movemask_epi8(_mm_cmpeq_epi8(
-                _mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(computed_code))), v));
-        else
-            bits = _mm_movemask_epi8(v);
-        if (bits != 0)
-            return k + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)));
-    }
+    for (; k + 16 <= n; k += 16)
+        if (const unsigned bits =
+                stops<markers>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k))))
+            return k + static_cast<std::size_t>(std::countr_zero(bits));
 #endif
-    while (k < n && (markers ? !marker(p[k]) : ascii(p[k])))
+    while (k < n && goes<markers>(p[k]))
         ++k;
     return k;
 }
@@ -67,26 +74,19 @@ std::size_t ascii_prefix(const char *p, std::size_t n) {
 // short runs between few bytes is most of what goes this way: the first
 // eight bytes one by one, then 16 at once where they all go.
 template <bool markers> std::size_t copy_prefix(char *to, const char *from, std::size_t n) {
-    const auto goes = [](char c) { return markers ? !marker(c) : ascii(c); };
     std::size_t k = 0;
     for (; k < std::min<std::size_t>(n, 8); ++k) {
-        if (!goes(from[k])) return k;
+        if (!goes<markers>(from[k])) return k;
         to[k] = from[k];
     }
 #if defined(__SSE2__)
     for (; k + 16 <= n; k += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k));
-        int bits;
-        if constexpr (markers)
-            bits = _mm_movemask_epi8(_mm_cmpeq_epi8(
-                _mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(computed_code))), v));
-        else
-            bits = _mm_movemask_epi8(v);
-        if (bits != 0) break;
+        if (stops<markers>(v) != 0) break;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k), v);
     }
 #endif
-    for (; k < n && goes(from[k]); ++k)
+    for (; k < n && goes<markers>(from[k]); ++k)
         to[k] = from[k];
     return k;
 }
