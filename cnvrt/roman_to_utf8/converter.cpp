@@ -143,7 +143,8 @@ void carry() {
         const std::size_t start = k;
         char *const head = c;
         c += 2;
-        while (k < n && !ascii(p[k]) && k - start < long_run)
+        const std::size_t limit = std::min(n, start + long_run);
+        while (k < limit && !ascii(p[k]))
             *c++ = p[k++];
         if (k - start == long_run) {
             c = head;
