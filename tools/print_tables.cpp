@@ -17,6 +17,7 @@
 
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
+#include "cnvrt/roman_to_utf8/roman_rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/scanner/compiled.hpp"
 #include "cnvrt/scanner/scanner.hpp"
@@ -60,13 +61,15 @@ int main(int argc, char **argv) {
         const cnvrt::scanner::rule_set &rules;
     } sets[] = {{"iscii_to_roman", cnvrt::iscii_to_roman::rules},
                 {"roman_to_iscii", cnvrt::roman_to_iscii::rules},
+                {"roman_to_utf8_roman", cnvrt::roman_to_utf8::roman_rules},
                 {"rs_look_ahead", cnvrt::rs_look_ahead::rules},
                 {"utf8_reading", cnvrt::utf8::reading_rules},
                 {"utf8_composing", cnvrt::utf8::composing_rules}};
     const cnvrt::scanner::rule_set *chosen = nullptr;
     for (const auto &s : sets)
         if (argc == 2 && std::strcmp(argv[1], s.name) == 0) chosen = &s.rules;
-    constexpr std::string_view writing = "utf8_writing_", marked = "utf8_marked_";
+    constexpr std::string_view writing = "utf8_writing_", marked = "utf8_marked_",
+                               copying = "utf8_copying_";
     const std::string_view name = argc == 2 ? argv[1] : "";
     if (name.starts_with(writing)) {
         const int script = cnvrt::utf8::script_named(name.substr(writing.size()));
@@ -74,6 +77,9 @@ int main(int argc, char **argv) {
     } else if (name.starts_with(marked)) {
         const int script = cnvrt::utf8::script_named(name.substr(marked.size()));
         if (script >= 0) chosen = &cnvrt::utf8::marked_writing_rules(script);
+    } else if (name.starts_with(copying)) {
+        const int script = cnvrt::utf8::script_named(name.substr(copying.size()));
+        if (script >= 0) chosen = &cnvrt::utf8::copying_writing_rules(script);
     }
     if (chosen != nullptr) {
         yy_rules = chosen;
@@ -81,9 +87,9 @@ int main(int argc, char **argv) {
         std::cout.flush();
         return std::cout ? 0 : 2;
     }
-    std::fprintf(stderr, "usage: cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|"
-                         "utf8_reading|utf8_composing|utf8_writing_<script>|"
-                         "utf8_marked_<script>\n"
+    std::fprintf(stderr, "usage: cnvrt_print_tables iscii_to_roman|roman_to_iscii|"
+                         "roman_to_utf8_roman|rs_look_ahead|utf8_reading|utf8_composing|"
+                         "utf8_writing_<script>|utf8_marked_<script>|utf8_copying_<script>\n"
                          "       cnvrt_print_tables --embedded NAME\n");
     return 2;
 }

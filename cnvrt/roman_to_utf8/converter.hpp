@@ -2,22 +2,23 @@
 // of their own, feeding the writing rules of one script (cnvrt/utf8), which
 // the yy scanner runs into the program's standard output.
 //
-//   input -> ASCII segments -> Roman rules (stage) -> ISCII -> writing rules
-//                                                              (yy) -> UTF-8
+//   input -> copied runs carried -> Roman rules (stage) -> ISCII -> copy
+//   escapes -> writing rules (yy) -> UTF-8
 //
 // In Gurmukhi the ISCII is marked between the two (utf8::marked_reader) and
 // the yy scanner runs the rules for marked text, which write what the
 // writing rules write with a fraction of their states (cnvrt/utf8/writing.hpp).
 //
-// Bytes that are not ASCII never go through the Roman rules, which would
-// copy them among ISCII codes that the writing rules could not tell them
-// from. The input is cut in front of each run of such bytes: the Roman
-// stage's input ends there (a pending consonant gets its halant, as before
-// any byte that is not a letter), the writing scanner's input ends after
-// it, the run is copied to the output as it is, and both scanners go on
-// with what follows (the writing rules keep nothing across: a Gurmukhi
-// anusvara after a copied character is bindi, as after any code that is not
-// a letter).
+// Bytes that are not ASCII are copied to the output as they are, and act on
+// the Roman rules as any byte that is not a letter does: a pending consonant
+// gets its halant in front of them, and the Roman rules go on behind them
+// with no consonant pending; on the writing rules, as the end of a token
+// that nothing continues (a Gurmukhi anusvara after a copied character is
+// bindi, as after any code that is not a letter). Each run of them travels
+// through both scanners as tokens that copy it, so that a run costs what its
+// bytes cost and no end of either scanner's input: through the Roman rules
+// as roman_rules.hpp carries it, through the writing rules as copy escapes
+// (utf8::copying_writing_rules), which the converter writes in between.
 #pragma once
 
 #include <cstddef>

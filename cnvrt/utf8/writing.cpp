@@ -178,10 +178,17 @@ constexpr utf8_text long_pair_part(bool head) {
     return t;
 }
 
+// A byte that a run copied through the rules stands for: the escape's
+// second byte, which is ASCII (the escape's bytes are then none that the
+// marking looks at).
+unsigned copied_byte(unsigned payload) {
+    return (payload + 0x80) & 0xFF;
+}
+
 // The rows of script S; `marked`, the rows for Gurmukhi's marked text:
 // without the addak rows and the rows that they call for, with rows for
-// the marks instead.
-template <int S, bool marked = false> struct script_rows {
+// the marks instead; `copying`, with the rows of the copy escapes too.
+template <int S, bool marked = false, bool copying = false> struct script_rows {
     static constexpr std::array<code_map, scanner::max_fixed_output> maps =
         byte_maps<S>(std::make_index_sequence<scanner::max_fixed_output>{});
 
@@ -233,6 +240,12 @@ template <int S, bool marked = false> struct script_rows {
         const auto add = [&l](const pattern &p, const emit_spec &e) {
             l.rows[l.count++] = row_spec{p, e};
         };
+        if constexpr (copying) {
+            // A copied byte, and the code copy_escape itself (writing.hpp).
+            add(pattern{lit(static_cast<int>(copy_escape)), scanner::bytes(0x00, 0x7F)},
+                scanner::emit(scanner::code(1, &copied_byte)));
+            add(bytes_pattern({copy_escape, copy_escape}), output(0, singles[S][copy_escape]));
+        }
         if constexpr (S == gurmukhi && marked) {
             // A consonant, the addak mark and the same consonant (the
             // marking has seen that it is the same): addak and the
@@ -368,6 +381,33 @@ const std::array<scanner::rule_set, script_count> rule_sets =
 static_assert(every_code_written<gurmukhi, true>());
 const scanner::rule_set gurmukhi_marked{script_rows<gurmukhi, true>::rows, 1, {}, {}};
 
+// The copy escapes begin tokens of their own: copy_escape is the first or
+// second code of no pair, no code that the Gurmukhi anusvara is tippi
+// after, and no consonant of an addak pair; so with their rows every other
+// token is what it is without them.
+constexpr bool copy_escape_alone() {
+    for (const pair_writing &p : from_iscii_pairs)
+        if (p.first == copy_escape || p.second == copy_escape) return false;
+    for (const unsigned char c : gurmukhi_tippi_after)
+        if (c == copy_escape) return false;
+    for (const unsigned char c : gurmukhi_addak_consonants)
+        if (c == copy_escape) return false;
+    return !is_mark(copy_escape) && copy_escape != halant && copy_escape != nukta;
+}
+static_assert(copy_escape_alone());
+
+template <std::size_t... S>
+constexpr std::array<scanner::rule_set, script_count> make_copying_sets(std::index_sequence<S...>) {
+    return {scanner::rule_set{
+        script_rows<static_cast<int>(S), static_cast<int>(S) == gurmukhi, true>::rows,
+        1,
+        {},
+        {}}...};
+}
+
+const std::array<scanner::rule_set, script_count> copying_sets =
+    make_copying_sets(std::make_index_sequence<script_count>{});
+
 // ------------------------------------------------------------ the marking
 
 template <std::size_t N>
@@ -486,6 +526,10 @@ const scanner::rule_set &marked_writing_rules(int script) {
 
 bool writes_marked(int script) {
     return script == gurmukhi;
+}
+
+const scanner::rule_set &copying_writing_rules(int script) {
+    return copying_sets[static_cast<std::size_t>(script)];
 }
 
 marking mark(int script, char *p, std::size_t n, unsigned before, bool more) {

@@ -59,6 +59,14 @@ const scanner::rule_set &marked_writing_rules(int script);
 // Whether text of script `script` is marked before it is written.
 bool writes_marked(int script);
 
+// The rules of marked_writing_rules(script) with two rows more, for a
+// scanner whose input carries bytes to be copied as they are among the
+// codes: copy_escape and a byte 0x00..0x7F write the byte 0x80 higher;
+// copy_escape twice writes what the code copy_escape writes. Whoever feeds
+// such a scanner writes every code copy_escape of its text as the pair.
+inline constexpr unsigned char copy_escape = 0xFF;
+const scanner::rule_set &copying_writing_rules(int script);
+
 // Marks the `n` ISCII bytes at `p`, which a token of the writing rules
 // begins (`before` is the byte in front of p[0] in the same scan, 0 at its
 // start), as far as the first mark in them or the first bytes that the

@@ -38,9 +38,14 @@ const program_texts programs[] = {
     // nukta begins the second.
     {"utf8_to_roman", utf8_to_roman, "\xE0\xA4\x95\xE0\xA4", "\xBE \xE0\xA4\x9C", "\xE0\xA4\xBC\n"},
     // A consonant waiting for its vowel at the end of the first file, which
-    // also ends in front of UTF-8 copied as it is.
-    {"roman_to_utf8", roman_to_utf8, "xuniyA\xE0\xA5\xA4 namask", "Ara kamala\n",
-     "@word rAm \xC3\xA9\n"},
+    // also ends in front of UTF-8 copied as it is (a short run and one of 66
+    // bytes), and a run cut between the second file and the third.
+    {"roman_to_utf8", roman_to_utf8,
+     "xuniyA\xE0\xA5\xA4 k\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4"
+     "\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5"
+     "\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4\xE0\xA5\xA4"
+     "\xE0\xA5\xA4 namask",
+     "Ara kamalak\xE0\xA5", "\xA4@word rAm \xC3\xA9\n"},
 };
 
 // Files in a folder of their own: first, second, third, and one named "-x".

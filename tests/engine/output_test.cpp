@@ -20,6 +20,7 @@
 #include "bytes.hpp"
 #include "cnvrt/iscii_to_roman/rules.hpp"
 #include "cnvrt/roman_to_iscii/rules.hpp"
+#include "cnvrt/roman_to_utf8/roman_rules.hpp"
 #include "cnvrt/rs_look_ahead/rs_d8_c.hpp"
 #include "cnvrt/scanner/automaton.hpp"
 #include "cnvrt/scanner/engine.hpp"
@@ -28,6 +29,7 @@
 #include "cnvrt/scanner/output.hpp"
 #include "cnvrt/scanner/scanner.hpp"
 #include "cnvrt/utf8/reading.hpp"
+#include "cnvrt/utf8/writing.hpp"
 #include "harness.hpp"
 #include "reference.hpp"
 #include "small_sets.hpp"
@@ -513,6 +515,15 @@ std::vector<contract_set> contract_sets() {
           "a", "aV", "aYY", "e",   "eVV",  "M",    "H",  "@ab", "k@ab", "@",
           " ", "\n", "1",   "tr",  "kIVV", "Q",    "L",  "\0"s, "\xe8"},
          [](std::string_view in) { return roman_model::convert(in); }},
+        {"roman_to_utf8_roman",
+         cnvrt::roman_to_utf8::roman_rules,
+         {nullptr, &roman_end},
+         {"k",           "ka",         "kVa",           "kYYi",        "kk",
+          "a",           "aV",         "aYY",           "kZa",         "@ab",
+          "k@ab",        " ",          "\0"s,           "kVVVVVVV",    "kVVVVVVVV",
+          "kYYYYYYYYYY", "aYYYYYYYYa", "IVVVVVVVVVVVV", "kkYYYYYYYYY", "\xff\x83\xaa\xfe\xff",
+          "\xfe"},
+         nullptr},
         {"rs_look_ahead",
          cnvrt::rs_look_ahead::rules,
          {&keystroke_action},
@@ -534,6 +545,18 @@ std::vector<contract_set> contract_sets() {
           "\u09be", "\u09d7",     "\u09f0", "\u0a71", "\u0a15", "\u0a38", "\u0a3c",
           "\u0cc6", "\u0cc2",     "\u0cd5", "\u0951", "a",      " ",      "\n",
           "\u00e9", "\U0001F600", "\xff",   "\xe0",   "\0"s},
+         nullptr},
+        {"utf8_copying_deva",
+         cnvrt::utf8::copying_writing_rules(0),
+         {},
+         {"\xb3", "\xb3\xe9", "\xe8", "\xff\x00"s, "\xff\x41", "\xff\x7f", "\xff\xff", "\xff",
+          "\xfe", "a", " "},
+         nullptr},
+        {"utf8_copying_guru",
+         cnvrt::utf8::copying_writing_rules(2),
+         {},
+         {"\xb3", "\xb3\x80\xb3", "\xc0\xe9", "\x81", "\x82", "\xb3\xa2", "\xa2", "\xff\x00"s,
+          "\xff\x41", "\xff\xff", "\xff", "a"},
          nullptr},
         {"utf8_composing",
          cnvrt::utf8::composing_rules,

@@ -58,6 +58,33 @@ std::string mixed_text(cnvrt::test::choices &c, std::size_t size) {
     return s;
 }
 
+// The same with mark runs up to 300 long, whose letters' codes take every
+// value (0xFE and 0xFF too, which the Roman stage and the writing rules
+// carry copied runs with), and copied runs of up to 400 bytes that are not
+// ASCII, 0xFE and 0xFF among them.
+std::string marked_text(cnvrt::test::choices &c, std::size_t size) {
+    cnvrt::test::roman_text gen(c, {.longest_mark_run = 300, .longest_at_word = 8});
+    std::string s;
+    while (s.size() < size) {
+        if (c.chance(10)) {
+            s += copied[c.pick(static_cast<unsigned>(copied.size()))];
+        } else if (c.chance(5)) {
+            const std::size_t n = 1 + c.pick(400);
+            for (std::size_t k = 0; k < n; ++k)
+                s += static_cast<char>(0x80 + c.pick(0x80));
+        } else if (c.chance(10)) {
+            // A letter whose marks count to 0xFC..0xFF or 0x80..0x83, or
+            // wrap past them.
+            static const char *const letters[] = {"k", "ka", "a", "i", "kI"};
+            s += letters[c.pick(5)];
+            s += std::string(1 + c.pick(300), c.chance(50) ? 'Y' : 'V');
+        } else {
+            gen.unit(s);
+        }
+    }
+    return s;
+}
+
 std::string model(int script, const std::string &input) {
     const auto want = roman_to_utf8_model::convert(script, input);
     return want ? *want : convert(script, input); // undecided: compare with itself
@@ -108,11 +135,65 @@ TEST(conversion, at_the_edges_of_a_copied_run) {
          "0xF0 0xBF is tippi; the anusvara after it is bindi, whatever its DDA alone would call "
          "for"},
         {gurmukhi, "kkaM", "\u0a71\u0a15\u0a02", "bindi after the consonant of an addak"},
+        {devanagari, "\xC3\xA9", "\xC3\xA9", "a run alone"},
+        {devanagari, "k\xE0", "\u0915\u094d\xE0", "a run at the end, after a pending consonant"},
+        {devanagari, "\xFF\x81k", "\xFF\x81\u0915\u094d",
+         "the bytes the stages carry runs with, in a run"},
+        {devanagari,
+         "\xFE\xFE\xFE"
+         "a",
+         "\xFE\xFE\xFE\u0905", "a run of 0xFE"},
+        {devanagari, "k" + std::string(127, '\xAA') + "a",
+         "\u0915\u094d" + std::string(127, '\xAA') + "\u0905", "a run of the longest chunk"},
+        {devanagari, "k" + std::string(128, '\xAA') + "a",
+         "\u0915\u094d" + std::string(128, '\xAA') + "\u0905", "a run one byte longer"},
+        {devanagari, "k" + std::string(300, '\x80') + "ka",
+         "\u0915\u094d" + std::string(300, '\x80') + "\u0915", "a run of three chunks"},
+        {devanagari, "k" + std::string(63, '\xAA') + "a",
+         "\u0915\u094d" + std::string(63, '\xAA') + "\u0905",
+         "the longest run that travels as tokens"},
+        {devanagari, "k" + std::string(64, '\xAA') + "a",
+         "\u0915\u094d" + std::string(64, '\xAA') + "\u0905",
+         "the shortest run copied by itself, after a pending consonant"},
+        {gurmukhi, "ka" + std::string(64, '\xAA') + "M" + std::string(70, '\xAA') + "kaM",
+         "\u0a15" + std::string(64, '\xAA') + "\u0a02" + std::string(70, '\xAA') + "\u0a15\u0a70",
+         "bindi between long runs, tippi after"},
+        {devanagari, std::string(64, '\xAA'), std::string(64, '\xAA'), "a long run alone"},
+        {devanagari, "a" + std::string(91, 'Y'), "\xEF\xBF\xBD",
+         "a letter's code 0xFF, from marks: U+FFFD"},
+        {devanagari, "a" + std::string(91, 'Y') + "\xC3\xA9", "\xEF\xBF\xBD\xC3\xA9",
+         "0xFF from marks before a run"},
+        {devanagari,
+         "\xC3\xA9"
+         "a" +
+             std::string(90, 'Y') + "\xC3\xA9",
+         "\xC3\xA9\xEF\xBF\xBD\xC3\xA9", "0xFE from marks between runs"},
+        {devanagari, "k" + std::string(76, 'Y') + "a\xAA", "\xEF\xBF\xBD\xAA",
+         "a consonant's code 0xFF from marks, then a run"},
+        {devanagari, "a" + std::string(165, 'V') + "\x80", "\xEF\xBF\xBD\x80",
+         "0xFF from marks that wrap"},
+        {devanagari, "a" + std::string(92, 'V') + "Z", "\x48Z", "a code below 0x80 from marks"},
     };
     for (const edge &e : cases) {
         SCOPED_TRACE(e.what);
         EXPECT_EQ(hex(model(e.script, e.roman)), hex(e.utf8)) << "the model";
         EXPECT_EQ(hex(convert(e.script, e.roman)), hex(e.utf8)) << "the program";
+    }
+}
+
+// Long mark runs (codes of every value) beside copied runs of every length:
+// as the model, in every script, whole and in pieces.
+TEST(conversion, long_marks_beside_copied_runs) {
+    for (int script = 0; script < scripts; ++script) {
+        SCOPED_TRACE(cnvrt::utf8::scripts[script].name);
+        cnvrt::test::random_choices c(200 + static_cast<unsigned>(script));
+        for (int i = 0; i < 150; ++i) {
+            const std::string text = marked_text(c, 1 + c.pick(1500));
+            const std::string want = model(script, text);
+            ASSERT_EQ(hex(convert(script, text)), hex(want)) << hex(text);
+            ASSERT_EQ(hex(convert(script, text, feed{1 + c.pick(9), c.pick(3)})), hex(want))
+                << hex(text);
+        }
     }
 }
 
@@ -141,7 +222,8 @@ TEST(conversion, pieces_and_pauses_change_nothing) {
     cnvrt::test::random_choices c(7);
     for (int i = 0; i < 60; ++i) {
         const int script = static_cast<int>(c.pick(scripts));
-        const std::string text = mixed_text(c, 1 + c.pick(i < 50 ? 300 : 40000));
+        const std::string text = i % 2 ? marked_text(c, 1 + c.pick(i < 50 ? 300 : 40000))
+                                       : mixed_text(c, 1 + c.pick(i < 50 ? 300 : 40000));
         const std::string want = convert(script, text);
         for (const std::size_t piece : {1, 2, 3, 5, 7, 8191, 8192, 8193})
             for (const std::size_t pause : {0, 1, 3}) {
@@ -156,8 +238,9 @@ TEST(conversion, pieces_and_pauses_change_nothing) {
 // consonant, at every place around the end of the first read (8192 bytes),
 // after text that ends in each start condition.
 TEST(conversion, cut_by_the_first_read) {
-    const std::string around[] = {"\xC3\xA9", "\xE0\xA5\xA4", "\xF0\x9F\x98\x80",
-                                  "kka",      "ddZaM",        "@abc"};
+    const std::string around[] = {
+        "\xC3\xA9", "\xE0\xA5\xA4", "\xF0\x9F\x98\x80",       "kka",
+        "ddZaM",    "@abc",         std::string(200, '\xAA'), "a" + std::string(91, 'Y')};
     const std::string before[] = {"ka ", "k", "kaM", "a"};
     for (int script : {devanagari, gurmukhi})
         for (const std::string &tail : before)
@@ -177,7 +260,8 @@ TEST(conversion, plain_engine_as_the_accelerators) {
     cnvrt::test::random_choices c(11);
     for (int i = 0; i < 100; ++i) {
         const int script = static_cast<int>(c.pick(scripts));
-        const std::string text = mixed_text(c, 1 + c.pick(3000));
+        const std::string text =
+            i % 2 ? marked_text(c, 1 + c.pick(3000)) : mixed_text(c, 1 + c.pick(3000));
         const std::string fast = convert(script, text);
         setenv("CNVRT_ACCELERATOR", "none", 1);
         const std::string plain = convert(script, text);

@@ -217,6 +217,20 @@ BYTES = [
     ("deva", b"k\x80", b"\xe0\xa4\x95\xe0\xa5\x8d\x80", "an invalid byte after a pending consonant"),
     ("deva", b"ka\xff", b"\xe0\xa4\x95\xff", "an invalid byte copied"),
     ("deva", b"k\nk", "क्\nक्".encode(), "a pending consonant at the end of each line"),
+    # Runs that roman_to_utf8 copies as tokens (up to 63 bytes) and by
+    # themselves (64 and more), and letters whose marks count to the codes
+    # that carry copied runs between its scanners (0xFE, 0xFF).
+    ("deva", b"k" + "।".encode() * 22 + b"a", "क्".encode() + "।".encode() * 22 + "अ".encode(),
+     "a run of 66 bytes after a pending consonant: halant first"),
+    ("deva", b"kaM" + b"\xaa" * 63 + b"k", "कं".encode() + b"\xaa" * 63 + "क्".encode(),
+     "a run of 63 bytes, a consonant pending at the end"),
+    ("deva", b"a" + b"Y" * 91, "\ufffd".encode(), "marks that count to 0xFF: the code alone, U+FFFD"),
+    ("deva", b"k" + b"Y" * 75 + b"\xc3\xa9", "\ufffd\u094d\u00e9".encode(),
+     "marks that count to 0xFE, then a run: the halant between"),
+    ("deva", b"\xff\xfe\xffk", b"\xff\xfe\xff" + "क्".encode(), "bytes 0xFE and 0xFF copied"),
+    ("guru", b"kka" + "।".encode() + b"M", "ੱਕ।ਂ".encode(), "addak before a run, bindi after it"),
+    ("guru", b"kaM" + "।".encode() * 22 + b"kaM", "ਕੰ".encode() + "।".encode() * 22 + "ਕੰ".encode(),
+     "tippi before and after a run of 66 bytes"),
 ]
 
 
