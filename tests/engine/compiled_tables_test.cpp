@@ -88,7 +88,8 @@ void expect_same_stream(const scanner::fast::stream_table &want,
     }
     int differing = 0;
     for (std::size_t k = 0; k < want.step_count(); ++k) {
-        const bool same = want.next[k] == got.next[k] && want.change_at[k] == got.change_at[k];
+        const bool same = want.step[k].next == got.step[k].next &&
+                          want.step[k].change_at == got.step[k].change_at;
         if (!same && ++differing <= 5)
             ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
                           << k / scanner::fast::steps_per_state << " differs";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -44,8 +45,7 @@ struct stream_accelerator {
                    0,          op,
                    pass_start, h.condition};
             three_lanes(l, length,
-                        {steps.next, steps.change_at, reinterpret_cast<const char *>(steps.changes),
-                         steps.stop});
+                        {steps.step, reinterpret_cast<const char *>(steps.changes), steps.stop});
             const char *const tok = token_start(l);
             const stream_state &r = steps.state_at(l.s);
             op = l.op;
@@ -98,8 +98,7 @@ struct stream_accelerator {
     // The tables the loop reads, through plain pointers to their first
     // elements (local copies, which the stores of output cannot alias).
     struct tables {
-        const std::uint32_t *next;
-        const std::uint32_t *change_at;
+        const stream_step *step;
         const char *changes; // the changes by their offset in bytes
         std::size_t stop;    // the stop state's first step
     };
@@ -117,9 +116,9 @@ struct stream_accelerator {
         // Everything the step needs is read before the store of output,
         // which may alias any table.
         const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
-        const std::uint32_t next = t.next[at];
+        const std::uint32_t next = t.step[at].next;
         if (next == t.stop) return false;
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
@@ -132,13 +131,35 @@ struct stream_accelerator {
     // once a step leads to the stop state, the lane stays there and its
     // output stays as it was.
     [[gnu::always_inline]] static void step_blind(lane &l, tables t, std::ptrdiff_t k) {
+#if defined(__x86_64__) && !defined(CNVRT_SANITIZED)
+        // The same steps in the instructions that the compilers do not
+        // choose themselves: each read of a step and of a change names its
+        // table and its index in place, where the compiler would first add
+        // them up in a register of their own, one instruction more a byte
+        // (and with three lanes a register it does not have). The tables are
+        // constant while the loop runs. The sanitizers see the plain form.
+        std::size_t at;
+        asm("movzbl %[byte], %k[at]\n\t"
+            "addq %[s], %[at]\n\t"
+            "movl (%[steps],%[at],8), %k[s]\n\t"
+            "movl 4(%[steps],%[at],8), %k[at]\n\t"
+            "addq 16(%[changes],%[at]), %[op]\n\t"
+            "andq (%[changes],%[at]), %[word]\n\t"
+            "addq 8(%[changes],%[at]), %[word]"
+            : [s] "+r"(l.s), [at] "=&r"(at), [op] "+r"(l.op), [word] "+r"(l.word)
+            : [byte] "m"(l.cp[k]), [steps] "r"(t.step), [changes] "r"(t.changes));
+        static_assert(offsetof(stream_step, change_at) == 4 && offsetof(word_change, keep) == 0 &&
+                      offsetof(word_change, delta) == 8 && offsetof(word_change, advance) == 16);
+        std::memcpy(l.op, &l.word, sizeof l.word);
+#else
         const std::size_t at = l.s + static_cast<unsigned char>(l.cp[k]);
-        const std::uint32_t next = t.next[at];
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        const std::uint32_t next = t.step[at].next;
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
         l.s = next;
+#endif
     }
 
     // After a group of blind steps from state `s` that ended in the stop
@@ -147,7 +168,7 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void find_stop(lane &l, tables t, std::size_t s) {
         const char *p = l.cp - group;
         for (;;) {
-            const std::size_t next = t.next[s + static_cast<unsigned char>(*p)];
+            const std::size_t next = t.step[s + static_cast<unsigned char>(*p)].next;
             if (next == t.stop) break;
             s = next;
             ++p;
@@ -213,7 +234,7 @@ struct stream_accelerator {
             for (const char *p = q; p < l.cp; ++p) {
                 const std::size_t at = s + static_cast<unsigned char>(*p);
                 if (steps.change_of(at).boundary) tok = p;
-                s = steps.next[at];
+                s = steps.step[at].next;
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.
