@@ -104,7 +104,7 @@ struct stream_accelerator {
     };
 
     // Bytes a lane takes before it looks whether it stopped.
-    static constexpr std::ptrdiff_t group = 8;
+    static constexpr std::ptrdiff_t group = 16;
 
     // A stretch without a byte that ends every token would otherwise be
     // stepped twice when a pass ends inside it: the open token's start is
@@ -307,7 +307,7 @@ struct stream_accelerator {
         std::ptrdiff_t n = std::min({cut1 - done, cut2 - cut1, length - cut2});
         for (; n >= group; n -= group) {
             const std::size_t ls = l.s, ms = m.s, rs = r.s;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::ptrdiff_t k = 0; k < group; ++k) {
                 step_blind(l, t, k);
                 step_blind(m, t, k);
@@ -359,7 +359,7 @@ struct stream_accelerator {
         std::ptrdiff_t n = std::min(cut - done, length - cut);
         for (; n >= group; n -= group) {
             const std::size_t ls = l.s, ms = m.s;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::ptrdiff_t k = 0; k < group; ++k) {
                 step_blind(l, t, k);
                 step_blind(m, t, k);
