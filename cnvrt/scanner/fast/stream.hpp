@@ -133,20 +133,23 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void step_blind(lane &l, tables t, std::ptrdiff_t k) {
 #if defined(__x86_64__) && !defined(CNVRT_SANITIZED)
         // The same steps in the instructions that the compilers do not
-        // choose themselves: each read of a step and of a change names its
-        // table and its index in place, where the compiler would first add
-        // them up in a register of their own, one instruction more a byte
-        // (and with three lanes a register it does not have). The tables are
-        // constant while the loop runs. The sanitizers see the plain form.
-        std::size_t at;
-        asm("movzbl %[byte], %k[at]\n\t"
-            "addq %[s], %[at]\n\t"
-            "movl (%[steps],%[at],8), %k[s]\n\t"
-            "movl 4(%[steps],%[at],8), %k[at]\n\t"
-            "addq 16(%[changes],%[at]), %[op]\n\t"
-            "andq (%[changes],%[at]), %[word]\n\t"
-            "addq 8(%[changes],%[at]), %[word]"
-            : [s] "+r"(l.s), [at] "=&r"(at), [op] "+r"(l.op), [word] "+r"(l.word)
+        // choose themselves. A state's first step is a multiple of 256, so
+        // that its step for a byte is the byte written into its low 8 bits
+        // (no load of the byte into a register of its own and add); each
+        // read of a step and of a change names its table and its index in
+        // place, where the compiler would first add them up in a register,
+        // one instruction more each (and with three lanes a register it does
+        // not have). The tables are constant while the loop runs. The
+        // sanitizers see the plain form.
+        static_assert(steps_per_state == 256);
+        std::uint32_t change;
+        asm("movb %[byte], %b[s]\n\t"
+            "movl 4(%[steps],%[s],8), %k[change]\n\t"
+            "movl (%[steps],%[s],8), %k[s]\n\t"
+            "addq 16(%[changes],%q[change]), %[op]\n\t"
+            "andq (%[changes],%q[change]), %[word]\n\t"
+            "addq 8(%[changes],%q[change]), %[word]"
+            : [s] "+r"(l.s), [change] "=&r"(change), [op] "+r"(l.op), [word] "+r"(l.word)
             : [byte] "m"(l.cp[k]), [steps] "r"(t.step), [changes] "r"(t.changes));
         static_assert(offsetof(stream_step, change_at) == 4 && offsetof(word_change, keep) == 0 &&
                       offsetof(word_change, delta) == 8 && offsetof(word_change, advance) == 16);
