@@ -130,6 +130,35 @@ TEST(compiled_tables, equal_what_the_builders_make_from_the_rows) {
     }
 }
 
+// What the loop takes for granted, reading the steps without a check: every
+// step leads to the first step of a state (a multiple of steps_per_state,
+// into whose low bits it writes the next byte) within the table, and names
+// a change of the table by its offset.
+TEST(compiled_tables, steps_lead_to_states_and_changes_of_the_table) {
+    for (const auto &s : cnvrt::tables::compiled_sets()) {
+        SCOPED_TRACE(s.name);
+        const auto got = compiled(s.parts);
+        const scanner::fast::stream_table &t = got->s;
+        const auto first_step = [&](std::uint32_t at) {
+            return at % scanner::fast::steps_per_state == 0 && at < t.step_count();
+        };
+        EXPECT_TRUE(first_step(t.stop));
+        for (int c = 0; c < s.parts.conditions; ++c)
+            EXPECT_TRUE(first_step(t.start[static_cast<std::size_t>(c)])) << "condition " << c;
+        int wrong = 0;
+        for (std::size_t k = 0; k < t.step_count(); ++k) {
+            const scanner::fast::stream_step &st = t.step[k];
+            const bool fine = first_step(st.next) &&
+                              st.change_at % sizeof(scanner::fast::word_change) == 0 &&
+                              st.change_at / sizeof(scanner::fast::word_change) < t.change_count;
+            if (!fine && ++wrong <= 5)
+                ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
+                              << k / scanner::fast::steps_per_state;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Tables compiled in and tables built answer the same match at every
 // position of a text, through the automaton alone.
 TEST(compiled_tables, match_as_the_built_ones) {
