@@ -25,16 +25,13 @@ void use_compiled(const compiled_parts &p, automaton &a, fast::layouts *l, fast:
         l->count = p.layout_count;
     }
     if (s != nullptr) {
-        s->built_next.clear();
-        s->built_next.shrink_to_fit();
-        s->built_change_at.clear();
-        s->built_change_at.shrink_to_fit();
+        s->built_step.clear();
+        s->built_step.shrink_to_fit();
         s->built_changes.clear();
         s->built_changes.shrink_to_fit();
         s->built_states.clear();
         s->built_states.shrink_to_fit();
-        s->next = p.next;
-        s->change_at = p.change_at;
+        s->step = p.step;
         s->changes = p.changes;
         s->change_count = p.change_count;
         s->states = p.states;

@@ -35,8 +35,7 @@ struct compiled_parts {
     const std::int32_t *cells;
     const fast::rule_layout *layouts; // by rule number
     std::size_t layout_count;
-    const std::uint32_t *next;      // fast::steps_per_state per state
-    const std::uint32_t *change_at; // as many
+    const fast::stream_step *step; // fast::steps_per_state per state
     const fast::word_change *changes;
     std::size_t change_count;
     const fast::stream_state *states; // the last is the stop state

@@ -120,8 +120,7 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
            << "extern const std::int32_t cells[];\n"
            << "extern const scanner::fast::rule_layout layouts[];\n"
            << "extern const std::size_t layout_count;\n"
-           << "extern const std::uint32_t next[];\n"
-           << "extern const std::uint32_t change_at[];\n"
+           << "extern const scanner::fast::stream_step step[];\n"
            << "extern const scanner::fast::word_change changes[];\n"
            << "extern const std::size_t change_count;\n"
            << "extern const scanner::fast::stream_state states[];\n"
@@ -131,7 +130,7 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
            << "extern const std::uint8_t sync[];\n\n"
            << "inline scanner::compiled_parts parts() {\n"
            << "    return {conditions, extents,      columns, cells,       layouts, layout_count,\n"
-           << "            next,       change_at,    changes, change_count, states, state_count,\n"
+           << "            step,       changes,      change_count, states, state_count,\n"
            << "            stop,       start,        sync};\n"
            << "}\n"
            << end_ns;
@@ -207,15 +206,11 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
         os << "\n};\n\n"
            << "// " << scanner::fast::steps_per_state << " steps per state: the next state's "
            << "first step, and the offset of the step's change.\n"
-           << "const std::uint32_t next[] = {";
+           << "const scanner::fast::stream_step step[] = {";
         const std::size_t n = t.step_count();
-        list_writer nw{os, 16};
+        list_writer nw{os, 8};
         for (std::size_t i = 0; i < n; ++i)
-            nw.item(num(t.next[i]));
-        os << "\n};\n\nconst std::uint32_t change_at[] = {";
-        list_writer aw{os, 16};
-        for (std::size_t i = 0; i < n; ++i)
-            aw.item(num(t.change_at[i]));
+            nw.item('{' + num(t.step[i].next) + ", " + num(t.step[i].change_at) + '}');
         os << "\n};\n" << end_ns;
         write_if_changed(dir / set.name / "stream_steps.cpp", os.str());
     }

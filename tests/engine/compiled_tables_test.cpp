@@ -88,7 +88,8 @@ void expect_same_stream(const scanner::fast::stream_table &want,
     }
     int differing = 0;
     for (std::size_t k = 0; k < want.step_count(); ++k) {
-        const bool same = want.next[k] == got.next[k] && want.change_at[k] == got.change_at[k];
+        const bool same = want.step[k].next == got.step[k].next &&
+                          want.step[k].change_at == got.step[k].change_at;
         if (!same && ++differing <= 5)
             ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
                           << k / scanner::fast::steps_per_state << " differs";
@@ -126,6 +127,35 @@ TEST(compiled_tables, equal_what_the_builders_make_from_the_rows) {
         expect_same_automaton(want->a, got->a);
         expect_same_layouts(want->l, got->l);
         expect_same_stream(want->s, got->s);
+    }
+}
+
+// What the loop takes for granted, reading the steps without a check: every
+// step leads to the first step of a state (a multiple of steps_per_state,
+// into whose low bits it writes the next byte) within the table, and names
+// a change of the table by its offset.
+TEST(compiled_tables, steps_lead_to_states_and_changes_of_the_table) {
+    for (const auto &s : cnvrt::tables::compiled_sets()) {
+        SCOPED_TRACE(s.name);
+        const auto got = compiled(s.parts);
+        const scanner::fast::stream_table &t = got->s;
+        const auto first_step = [&](std::uint32_t at) {
+            return at % scanner::fast::steps_per_state == 0 && at < t.step_count();
+        };
+        EXPECT_TRUE(first_step(t.stop));
+        for (int c = 0; c < s.parts.conditions; ++c)
+            EXPECT_TRUE(first_step(t.start[static_cast<std::size_t>(c)])) << "condition " << c;
+        int wrong = 0;
+        for (std::size_t k = 0; k < t.step_count(); ++k) {
+            const scanner::fast::stream_step &st = t.step[k];
+            const bool fine = first_step(st.next) &&
+                              st.change_at % sizeof(scanner::fast::word_change) == 0 &&
+                              st.change_at / sizeof(scanner::fast::word_change) < t.change_count;
+            if (!fine && ++wrong <= 5)
+                ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
+                              << k / scanner::fast::steps_per_state;
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

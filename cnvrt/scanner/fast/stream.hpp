@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -44,8 +45,7 @@ struct stream_accelerator {
                    0,          op,
                    pass_start, h.condition};
             three_lanes(l, length,
-                        {steps.next, steps.change_at, reinterpret_cast<const char *>(steps.changes),
-                         steps.stop});
+                        {steps.step, reinterpret_cast<const char *>(steps.changes), steps.stop});
             const char *const tok = token_start(l);
             const stream_state &r = steps.state_at(l.s);
             op = l.op;
@@ -98,14 +98,13 @@ struct stream_accelerator {
     // The tables the loop reads, through plain pointers to their first
     // elements (local copies, which the stores of output cannot alias).
     struct tables {
-        const std::uint32_t *next;
-        const std::uint32_t *change_at;
+        const stream_step *step;
         const char *changes; // the changes by their offset in bytes
         std::size_t stop;    // the stop state's first step
     };
 
     // Bytes a lane takes before it looks whether it stopped.
-    static constexpr std::ptrdiff_t group = 8;
+    static constexpr std::ptrdiff_t group = 16;
 
     // A stretch without a byte that ends every token would otherwise be
     // stepped twice when a pass ends inside it: the open token's start is
@@ -117,9 +116,9 @@ struct stream_accelerator {
         // Everything the step needs is read before the store of output,
         // which may alias any table.
         const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
-        const std::uint32_t next = t.next[at];
+        const std::uint32_t next = t.step[at].next;
         if (next == t.stop) return false;
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
@@ -132,13 +131,38 @@ struct stream_accelerator {
     // once a step leads to the stop state, the lane stays there and its
     // output stays as it was.
     [[gnu::always_inline]] static void step_blind(lane &l, tables t, std::ptrdiff_t k) {
+#if defined(__x86_64__) && !defined(CNVRT_SANITIZED)
+        // The same steps in the instructions that the compilers do not
+        // choose themselves. A state's first step is a multiple of 256, so
+        // that its step for a byte is the byte written into its low 8 bits
+        // (no load of the byte into a register of its own and add); each
+        // read of a step and of a change names its table and its index in
+        // place, where the compiler would first add them up in a register,
+        // one instruction more each (and with three lanes a register it does
+        // not have). The tables are constant while the loop runs. The
+        // sanitizers see the plain form.
+        static_assert(steps_per_state == 256);
+        std::uint32_t change;
+        asm("movb %[byte], %b[s]\n\t"
+            "movl 4(%[steps],%[s],8), %k[change]\n\t"
+            "movl (%[steps],%[s],8), %k[s]\n\t"
+            "addq 16(%[changes],%q[change]), %[op]\n\t"
+            "andq (%[changes],%q[change]), %[word]\n\t"
+            "addq 8(%[changes],%q[change]), %[word]"
+            : [s] "+r"(l.s), [change] "=&r"(change), [op] "+r"(l.op), [word] "+r"(l.word)
+            : [byte] "m"(l.cp[k]), [steps] "r"(t.step), [changes] "r"(t.changes));
+        static_assert(offsetof(stream_step, change_at) == 4 && offsetof(word_change, keep) == 0 &&
+                      offsetof(word_change, delta) == 8 && offsetof(word_change, advance) == 16);
+        std::memcpy(l.op, &l.word, sizeof l.word);
+#else
         const std::size_t at = l.s + static_cast<unsigned char>(l.cp[k]);
-        const std::uint32_t next = t.next[at];
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.change_at[at]);
+        const std::uint32_t next = t.step[at].next;
+        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
         l.s = next;
+#endif
     }
 
     // After a group of blind steps from state `s` that ended in the stop
@@ -147,7 +171,7 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void find_stop(lane &l, tables t, std::size_t s) {
         const char *p = l.cp - group;
         for (;;) {
-            const std::size_t next = t.next[s + static_cast<unsigned char>(*p)];
+            const std::size_t next = t.step[s + static_cast<unsigned char>(*p)].next;
             if (next == t.stop) break;
             s = next;
             ++p;
@@ -213,7 +237,7 @@ struct stream_accelerator {
             for (const char *p = q; p < l.cp; ++p) {
                 const std::size_t at = s + static_cast<unsigned char>(*p);
                 if (steps.change_of(at).boundary) tok = p;
-                s = steps.next[at];
+                s = steps.step[at].next;
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.
@@ -286,7 +310,7 @@ struct stream_accelerator {
         std::ptrdiff_t n = std::min({cut1 - done, cut2 - cut1, length - cut2});
         for (; n >= group; n -= group) {
             const std::size_t ls = l.s, ms = m.s, rs = r.s;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::ptrdiff_t k = 0; k < group; ++k) {
                 step_blind(l, t, k);
                 step_blind(m, t, k);
@@ -338,7 +362,7 @@ struct stream_accelerator {
         std::ptrdiff_t n = std::min(cut - done, length - cut);
         for (; n >= group; n -= group) {
             const std::size_t ls = l.s, ms = m.s;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::ptrdiff_t k = 0; k < group; ++k) {
                 step_blind(l, t, k);
                 step_blind(m, t, k);

@@ -357,8 +357,7 @@ void pack(const wide_table &w, stream_table &out) {
     out.built_states = w.states;
     out.built_states.push_back(stream_state{});
     out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
-    out.built_next.assign(states * steps_per_state, out.stop);
-    out.built_change_at.assign(states * steps_per_state, 0);
+    out.built_step.assign(states * steps_per_state, stream_step{out.stop, 0});
     out.built_changes.assign(1, word_change{~std::uint64_t{0}, 0, 0, 0}); // the stop state's: none
     // Change: its index. Hashed: a rule set of many states has steps by the
     // hundred thousand, and start-up takes them all.
@@ -379,16 +378,15 @@ void pack(const wide_table &w, stream_table &out) {
             known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.built_changes.size())
                 .first;
         if (at->second == out.built_changes.size()) out.built_changes.push_back(c);
-        out.built_next[i] = static_cast<std::uint32_t>(st.next) * steps_per_state;
-        out.built_change_at[i] = static_cast<std::uint32_t>(at->second * sizeof(word_change));
+        out.built_step[i] = {static_cast<std::uint32_t>(st.next) * steps_per_state,
+                             static_cast<std::uint32_t>(at->second * sizeof(word_change))};
     }
     for (int c = 0; c < max_conditions; ++c) {
         const std::int32_t s = w.start[static_cast<std::size_t>(c)];
         out.start[static_cast<std::size_t>(c)] =
             s < 0 ? out.stop : static_cast<std::uint32_t>(s) * steps_per_state;
     }
-    out.next = out.built_next.data();
-    out.change_at = out.built_change_at.data();
+    out.step = out.built_step.data();
     out.changes = out.built_changes.data();
     out.change_count = out.built_changes.size();
     out.states = out.built_states.data();
@@ -474,7 +472,7 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < out.state_count && same; ++i) {
-            const std::uint32_t next = out.next[i * steps_per_state + b];
+            const std::uint32_t next = out.step[i * steps_per_state + b].next;
             if (next == out.stop) continue; // the pass ends before the byte
             const stream_state &to = out.state_at(next);
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
@@ -495,7 +493,7 @@ void describe(const stream_table &t, std::ostream &os) {
         }
         int taken = 0, boundaries = 0;
         for (std::size_t b = 0; b < steps_per_state; ++b) {
-            const bool takes = t.next[first + b] != t.stop;
+            const bool takes = t.step[first + b].next != t.stop;
             taken += takes;
             boundaries += takes && t.change_of(first + b).boundary;
         }

@@ -35,13 +35,15 @@
 
 namespace cnvrt::scanner::fast {
 
-// The steps as two arrays by step (the state's first step + the byte): the
+// The steps as one array by step (the state's first step + the byte): the
 // next state, as the index of its first step (its number times
 // steps_per_state), and the offset of the word's change; 8 bytes a step, so
 // that a state's 256 steps take 2 KiB and the states that text keeps coming
 // back to stay in the L1 cache. The loop adds the next byte to the next
-// state to find the step after; the array of next states alone is what each
-// byte waits for. A change of the word, with the output position's, is
+// state to find the step after; the next state alone is what each byte
+// waits for. The two halves of a step lie side by side, so that the loop
+// reads both through one register (it has none to spare with three lanes)
+// and one cache line. A change of the word, with the output position's, is
 // shared by every step that changes them alike, in stream_table::changes (a
 // few hundred of them, against thousands of steps).
 //
@@ -59,6 +61,12 @@ struct word_change {
     std::uint64_t boundary; // 1: the byte starts a new token
 };
 static_assert(sizeof(word_change) == 32);
+
+struct stream_step {
+    std::uint32_t next;      // the next state's first step; stop: the loop stops
+    std::uint32_t change_at; // the offset in bytes of its change
+};
+static_assert(sizeof(stream_step) == 8);
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -78,9 +86,8 @@ inline constexpr int steps_per_state = 256;
 // The stream states as the loop reads them: where build_stream put them,
 // or compiled into the program (compiled.hpp).
 struct stream_table {
-    const std::uint32_t *next = nullptr;      // by step; stop: the loop stops
-    const std::uint32_t *change_at = nullptr; // by step: the offset in bytes of its change
-    const word_change *changes = nullptr;     // by change_at / sizeof(word_change)
+    const stream_step *step = nullptr;    // by step
+    const word_change *changes = nullptr; // by change_at / sizeof(word_change)
     std::size_t change_count = 0;
     const stream_state *states = nullptr; // by state number; the last is the stop state
     std::size_t state_count = 0;
@@ -93,8 +100,7 @@ struct stream_table {
     const std::uint8_t *sync = nullptr;
 
     // What build_stream makes.
-    std::vector<std::uint32_t> built_next;
-    std::vector<std::uint32_t> built_change_at;
+    std::vector<stream_step> built_step;
     std::vector<word_change> built_changes;
     std::vector<stream_state> built_states;
     std::array<std::uint8_t, 256> built_sync{};
@@ -104,8 +110,8 @@ struct stream_table {
     stream_table &operator=(const stream_table &) = delete;
 
     std::size_t step_count() const { return state_count * steps_per_state; }
-    const word_change &change_of(std::size_t step) const {
-        return changes[change_at[step] / sizeof(word_change)];
+    const word_change &change_of(std::size_t at) const {
+        return changes[step[at].change_at / sizeof(word_change)];
     }
     // The state whose first step is `s`.
     const stream_state &state_at(std::size_t s) const { return states[s / steps_per_state]; }
