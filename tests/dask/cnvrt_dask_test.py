@@ -525,11 +525,120 @@ class Faults(unittest.TestCase):
                 self.assertEqual(now[name], state, f"{name} left alone")
         self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
 
-        # A third run has nothing to do and starts no cluster.
+        # A third run finds every part as its record says: nothing to convert.
         proc = self.start("--output", self.out, self.input)
         _, err = proc.communicate(timeout=300)
         self.assertEqual(proc.returncode, 0, err.decode())
         self.assertIn(f"nothing to convert: all {self.parts} parts are in", err.decode())
+
+    def test_rerun_checks_each_part_against_its_record(self):
+        # What a crash or a hand can leave of a part that has its name: a
+        # rerun converts such a part again, and only such parts; a part
+        # that is what its record says is kept as it is.
+        stand_in(self.bin, self.program, 'exec "$real"\n')
+        proc = self.start("--output", self.out, self.input)
+        _, err = proc.communicate(timeout=300)
+        self.assertEqual(proc.returncode, 0, err.decode())
+        parts = part_files(self.out, "text.isc")
+        self.assertEqual(len(parts), self.parts)
+
+        def record(i):
+            return os.path.join(self.out, f".text.isc.{i:05d}.cnvrt-dask")
+
+        def cut_short(i):
+            os.truncate(parts[i], os.path.getsize(parts[i]) // 2)
+
+        def emptied(i):
+            os.truncate(parts[i], 0)
+
+        def one_byte_changed(i):
+            with open(parts[i], "r+b") as f:
+                f.seek(os.path.getsize(parts[i]) // 3)
+                b = f.read(1)
+                f.seek(-1, os.SEEK_CUR)
+                f.write(bytes([b[0] ^ 0x20]))
+
+        def zeros_at_the_end(i):
+            # A crash that lost the last block: its length is kept, its
+            # bytes are zeros.
+            size = os.path.getsize(parts[i])
+            with open(parts[i], "r+b") as f:
+                f.seek(size - 4096)
+                f.write(b"\0" * 4096)
+
+        def no_record(i):
+            os.unlink(record(i))
+
+        def cut_short_without_record(i):
+            cut_short(i)
+            no_record(i)
+
+        def record_cut_short(i):
+            with open(record(i), "rb") as f:
+                data = f.read()
+            write(record(i), data[:len(data) // 2])
+
+        def record_field(key, change):
+            def damage(i):
+                with open(record(i)) as f:
+                    r = json.load(f)
+                r[key] = change(r[key])
+                write(record(i), json.dumps(r).encode())
+            return damage
+
+        cases = [
+            ("cut short", cut_short, "it is {half} bytes, its record says {size}"),
+            ("emptied", emptied, "it is 0 bytes, its record says {size}"),
+            ("one byte changed", one_byte_changed, "its bytes differ from its record"),
+            ("zeros at the end", zeros_at_the_end, "its bytes differ from its record"),
+            ("no record", no_record, "it has no record"),
+            ("cut short, no record", cut_short_without_record, "it has no record"),
+            ("record cut short", record_cut_short, "its record is unreadable"),
+            ("record of another range", record_field("start", lambda v: v + 1),
+             "its record is of another conversion (start)"),
+            ("record of another input", record_field("ino", lambda v: v + 1),
+             "its record is of another conversion (ino)"),
+            ("record of another program", record_field("program", lambda v: "roman_to_iscii"),
+             "its record is of another conversion (program)"),
+        ]
+        self.assertLess(len(cases), self.parts, "some parts are left whole")
+        with open(self.input, "rb") as f:
+            ranges = model_ranges(f.read(), self.part_size)
+        # Parts spread over the input are damaged, the ones between are whole.
+        damaged = {}
+        for k, (label, damage, reason) in enumerate(cases):
+            i = k * self.parts // len(cases)
+            size = os.path.getsize(parts[i])
+            damage(i)
+            s, e = ranges[i]
+            damaged[i] = (label, f"text.isc part {i:05d} (bytes {s}-{e - 1}): converted again: "
+                          + reason.format(half=size // 2, size=size))
+        kept = {n: state for n, state in snapshot(self.out).items()
+                if not n.startswith(".") and int(n[-5:]) not in damaged}
+
+        runs_before = len(log_lines(self.bin))
+        proc = self.start("--output", self.out, self.input)
+        _, err = proc.communicate(timeout=300)
+        err = err.decode()
+        self.assertEqual(proc.returncode, 0, err)
+        for i, (label, message) in sorted(damaged.items()):
+            with self.subTest(label):
+                self.assertIn(message, err)
+        self.assertEqual(len(log_lines(self.bin)) - runs_before, len(damaged),
+                         "only the damaged parts are converted again")
+        self.assertIn(f"{self.parts - len(damaged)} parts were there already", err)
+        now = snapshot(self.out)
+        for name, state in kept.items():
+            self.assertEqual(now[name], state, f"{name} left alone")
+        self.assertEqual(sha_of_files(part_files(self.out, "text.isc")), sha(self.want))
+
+        # Now every part is what its record says.
+        runs_before = len(log_lines(self.bin))
+        proc = self.start("--output", self.out, self.input)
+        _, err = proc.communicate(timeout=300)
+        self.assertEqual(proc.returncode, 0, err.decode())
+        self.assertIn(f"nothing to convert: all {self.parts} parts are in", err.decode())
+        self.assertEqual(len(log_lines(self.bin)), runs_before)
 
     def test_failing_range_on_standard_output(self):
         data, failing = self.failing_stand_in()
