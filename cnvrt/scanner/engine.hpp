@@ -187,15 +187,9 @@ template <class I> struct engine {
         std::size_t room = std::size_t{b->yy_buf_size} - 1;
         if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
         std::size_t count = I::read(buf, room);
-        if (count == 0) {
-            // An empty source: the end of the input, unless the wrap hook
-            // reports more (which the token cycle then reads).
-            end_of_buffer(b);
-            if (!I::wrap()) return token_taken;
-            g.yy_c_buf_p = b->yy_ch_buf;
-            end_of_input();
-            return input_ended;
-        }
+        // An empty source: the end of the input, unless the wrap hook
+        // reports more (which the token cycle then reads).
+        if (count == 0) return input_over() ? input_ended : token_taken;
         const bool paused = count == input_paused;
         if (paused)
             count = 0;
