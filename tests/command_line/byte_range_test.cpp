@@ -48,10 +48,10 @@ const std::vector<converter> &converters() {
 
 // How the input reaches the program: the text cut in two at `cut` bytes.
 enum class source {
-    two_files,       // first second
-    file_on_stdin,   // < whole (a regular file: skipped bytes are sought over)
-    pipe,            // the whole text down a pipe (skipped bytes are read)
-    file_then_pipe,  // first -, with the second part down the pipe
+    two_files,      // first second
+    file_on_stdin,  // < whole (a regular file: skipped bytes are sought over)
+    pipe,           // the whole text down a pipe (skipped bytes are read)
+    file_then_pipe, // first -, with the second part down the pipe
 };
 
 struct range_case {
@@ -85,10 +85,14 @@ struct param {
 
 std::string source_name(source s) {
     switch (s) {
-    case source::two_files: return "two_files";
-    case source::file_on_stdin: return "file_on_stdin";
-    case source::pipe: return "pipe";
-    case source::file_then_pipe: return "file_then_pipe";
+    case source::two_files:
+        return "two_files";
+    case source::file_on_stdin:
+        return "file_on_stdin";
+    case source::pipe:
+        return "pipe";
+    case source::file_then_pipe:
+        return "file_then_pipe";
     }
     return "";
 }
@@ -96,8 +100,8 @@ std::string source_name(source s) {
 std::vector<param> params() {
     std::vector<param> all;
     for (const auto &c : converters())
-        for (source s : {source::two_files, source::file_on_stdin, source::pipe,
-                         source::file_then_pipe})
+        for (source s :
+             {source::two_files, source::file_on_stdin, source::pipe, source::file_then_pipe})
             for (const auto &r : cases)
                 all.push_back({&c, s, &r});
     return all;
@@ -112,10 +116,9 @@ TEST_P(byte_range, converts_the_bytes_of_the_range) {
     const range_case &r = *GetParam().r;
     const std::string &text = c.text;
     ASSERT_GT(text.size(), static_cast<std::size_t>(cut_at + 9017));
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("cnvrt_range_" + std::string(c.name) + "_" +
-                          source_name(GetParam().from) + "_" + r.name + "_" +
-                          std::to_string(getpid()));
+    const fs::path dir = fs::path(testing::TempDir()) / ("cnvrt_range_" + std::string(c.name) +
+                                                         "_" + source_name(GetParam().from) + "_" +
+                                                         r.name + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "first", std::ios::binary) << text.substr(0, cut_at);
     std::ofstream(dir / "second", std::ios::binary) << text.substr(cut_at);
@@ -126,9 +129,15 @@ TEST_P(byte_range, converts_the_bytes_of_the_range) {
     if (r.skip >= 0) o.args.push_back("--skip-bytes=" + std::to_string(r.skip));
     if (r.length >= 0) o.args.insert(o.args.end(), {"--read-bytes", std::to_string(r.length)});
     switch (GetParam().from) {
-    case source::two_files: o.args.insert(o.args.end(), {"first", "second"}); break;
-    case source::file_on_stdin: o.stdin_path = (dir / "whole").string(); break;
-    case source::pipe: o.input = text; break;
+    case source::two_files:
+        o.args.insert(o.args.end(), {"first", "second"});
+        break;
+    case source::file_on_stdin:
+        o.stdin_path = (dir / "whole").string();
+        break;
+    case source::pipe:
+        o.input = text;
+        break;
     case source::file_then_pipe:
         o.args.insert(o.args.end(), {"first", "-"});
         o.input = text.substr(cut_at);
@@ -149,8 +158,8 @@ TEST_P(byte_range, converts_the_bytes_of_the_range) {
 
 INSTANTIATE_TEST_SUITE_P(table, byte_range, testing::ValuesIn(params()),
                          [](const testing::TestParamInfo<param> &i) {
-                             return std::string(i.param.c->name) + "_" +
-                                    source_name(i.param.from) + "_" + i.param.r->name;
+                             return std::string(i.param.c->name) + "_" + source_name(i.param.from) +
+                                    "_" + i.param.r->name;
                          });
 
 // Counts that are not a number of bytes: the reason, nothing read, exit 2.
@@ -177,8 +186,8 @@ TEST(byte_range_counts, refused_before_anything_is_read) {
             const run_result r = run(c.program(), o);
             EXPECT_EQ(r.exit_status, 2);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, std::string(c.name) + ": " + b.reason + "\nTry '" + c.name +
-                                 " --help'.\n");
+            EXPECT_EQ(r.err,
+                      std::string(c.name) + ": " + b.reason + "\nTry '" + c.name + " --help'.\n");
         }
 }
 

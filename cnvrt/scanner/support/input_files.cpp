@@ -66,11 +66,11 @@ struct input_state {
     const char *name = nullptr;      // its name; null for standard input alone
     bool may_wait = false;           // a read of it may wait (not a regular file)
     bool failed = false;
-    bool pause_first = false;  // pause the scanners before a read waits
-    bool paused = false;       // and they have been, for the read now due
-    bool stdin_failed = false; // standard input alone failed, in that mode
-    std::uint64_t skip = 0;          // bytes still to leave out, from the start
-    std::uint64_t left = no_limit;   // bytes still to give after them
+    bool pause_first = false;      // pause the scanners before a read waits
+    bool paused = false;           // and they have been, for the read now due
+    bool stdin_failed = false;     // standard input alone failed, in that mode
+    std::uint64_t skip = 0;        // bytes still to leave out, from the start
+    std::uint64_t left = no_limit; // bytes still to give after them
 };
 
 input_state in;
@@ -192,7 +192,8 @@ std::size_t read(char *buf, std::size_t max) {
             close_current();
             continue;
         }
-        const ssize_t n = read_some(buf, std::min<std::uint64_t>(in.skip > 0 ? in.skip : in.left, max));
+        const ssize_t n =
+            read_some(buf, std::min<std::uint64_t>(in.skip > 0 ? in.skip : in.left, max));
         if (n > 0 && in.skip > 0) {
             in.skip -= static_cast<std::uint64_t>(n);
             continue;
@@ -220,9 +221,7 @@ std::size_t read(char *buf, std::size_t max) {
 }
 
 const command_line::option range_options[2] = {
-    {"skip-bytes", "N",
-     "leave out the first N bytes of the input (the FILEs joined)",
-     &take_skip},
+    {"skip-bytes", "N", "leave out the first N bytes of the input (FILEs joined)", &take_skip},
     {"read-bytes", "N", "convert at most N bytes of the input, after those", &take_length},
 };
 
