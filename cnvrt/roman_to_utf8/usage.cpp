@@ -3,6 +3,7 @@
 
 #include "cnvrt/roman_to_utf8/usage.hpp"
 #include "cnvrt/scanner/support/command_line.hpp"
+#include "cnvrt/scanner/support/input_files.hpp"
 #include "cnvrt/utf8/writing.hpp"
 
 int cnvrt::roman_to_utf8::chosen_script = 0;
@@ -36,4 +37,5 @@ const cnvrt::command_line::about cnvrt::command_line::this_program = {
     "output. Bytes that are not ASCII are copied unchanged.\n",
     "utf8_to_roman(1)",
     options,
+    cnvrt::input_files::range_options,
 };

@@ -320,7 +320,8 @@ class Identical(unittest.TestCase):
 # ---------------------------------------------------------------------------
 # Converters that stand in for the real one, in a folder given with
 # --program-dir: they log each run and its worker, and wait, fail or stop
-# half-way when told to.
+# half-way when told to. cnvrt-dask gives a converter the file on standard
+# input and the range as options: `range "$@"` writes the range's bytes.
 
 
 def stand_in(folder, program, body):
@@ -331,6 +332,14 @@ def stand_in(folder, program, body):
                 f"log={os.path.join(folder, 'log')}\n"
                 f"real={converter(program)}\n"
                 f"flag={os.path.join(folder, 'flag')}\n"
+                'range() {\n'
+                '  skip=0 count=\n'
+                '  while [ $# -gt 0 ]; do\n'
+                '    case $1 in --skip-bytes) skip=$2; shift;; --read-bytes) count=$2; shift;; esac\n'
+                '    shift\n'
+                '  done\n'
+                '  tail -c +$((skip + 1)) | if [ -n "$count" ]; then head -c "$count"; else cat; fi\n'
+                '}\n'
                 'echo "$$ $PPID" >>"$log"\n' + body)
     os.chmod(path, 0o755)
     return path
@@ -406,7 +415,7 @@ class Faults(unittest.TestCase):
         os.kill(worker, signal.SIGKILL)
 
     def test_worker_killed_while_writing_a_part(self):
-        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real"\n')
+        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real" "$@"\n')
         proc = self.start("--output", self.out, self.input)
         wait_for(lambda: len(log_lines(self.bin)) >= 2, what="a converter")
         self.kill_worker_of(proc, log_lines(self.bin)[1])
@@ -423,7 +432,7 @@ class Faults(unittest.TestCase):
         # killed: they are lost and made again, more slowly, so that their
         # turn comes while they are being made again.
         stand_in(self.bin, self.program,
-                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\ncat >"$tmp"\n'
+                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\nrange "$@" >"$tmp"\n'
                  'seen=${log%/*}/seen.$(cksum <"$tmp" | cut -d" " -f1)\n'
                  'if grep -aq "^SLOW$" "$tmp"; then sleep 3; '
                  'elif [ -e "$seen" ]; then sleep 5; else sleep 0.1; fi\n'
@@ -446,7 +455,7 @@ class Faults(unittest.TestCase):
     def test_ctrl_c(self):
         # Ctrl-C reaches every process of the terminal's group: the command
         # stops its cluster and keeps what is whole; nothing is left running.
-        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real"\n')
+        stand_in(self.bin, self.program, 'sleep 0.3\nexec "$real" "$@"\n')
         proc = self.start("--output", self.out, self.input)
         wait_for(lambda: len(log_lines(self.bin)) >= 6, what="six converters")
         os.killpg(proc.pid, signal.SIGINT)
@@ -489,7 +498,7 @@ class Faults(unittest.TestCase):
         # after writing the output of the lines before it, as a converter
         # that meets a fault does.
         stand_in(self.bin, self.program,
-                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\ncat >"$tmp"\n'
+                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\nrange "$@" >"$tmp"\n'
                  'if [ -e "$flag" ] && grep -aq "^FAIL$" "$tmp"; then\n'
                  '  sed "/^FAIL$/,\\$d" "$tmp" | "$real"\n'
                  '  rm -f "$tmp"\n  echo "cannot convert the line FAIL" >&2\n  exit 3\nfi\n'
@@ -535,7 +544,7 @@ class Faults(unittest.TestCase):
         # What a crash or a hand can leave of a part that has its name: a
         # rerun converts such a part again, and only such parts; a part
         # that is what its record says is kept as it is.
-        stand_in(self.bin, self.program, 'exec "$real"\n')
+        stand_in(self.bin, self.program, 'exec "$real" "$@"\n')
         proc = self.start("--output", self.out, self.input)
         _, err = proc.communicate(timeout=300)
         self.assertEqual(proc.returncode, 0, err.decode())
@@ -661,7 +670,7 @@ class Faults(unittest.TestCase):
         # the others run at once. The run is killed while workers wait
         # half-way through a part.
         stand_in(self.bin, self.program,
-                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\ncat >"$tmp"\n'
+                 'tmp=$(mktemp "${log%/*}/in.XXXXXX")\nrange "$@" >"$tmp"\n'
                  'if [ -e "$flag" ] && grep -aq "^SLOW$" "$tmp"; then\n'
                  '  "$real" <"$tmp" >"$tmp.out"\n  size=$(wc -c <"$tmp.out")\n'
                  '  head -c $((size / 2)) "$tmp.out"\n'
@@ -886,7 +895,7 @@ class Terminal(unittest.TestCase):
         self.input = write(os.path.join(self.folder, "text.isc"),
                            b"\n".join(lines_of("iscii", 40000)) + b"\n")
         self.bin = os.path.join(self.folder, "bin")
-        stand_in(self.bin, "iscii_to_roman", 'sleep 0.2\nexec "$real"\n')
+        stand_in(self.bin, "iscii_to_roman", 'sleep 0.2\nexec "$real" "$@"\n')
         self.want = sha(one_process("iscii_to_roman", self.input, os.path.join(self.folder, "w")))
 
     def args(self):

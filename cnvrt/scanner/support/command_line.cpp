@@ -33,9 +33,10 @@ std::string option_lines(const about &program) {
         std::string help;
     };
     std::vector<line> lines;
-    for (const option &o : program.options)
-        lines.push_back(
-            {std::string("--") + o.name + (o.value ? std::string(" ") + o.value : ""), o.help});
+    for (const auto &list : {program.options, program.input_options})
+        for (const option &o : list)
+            lines.push_back(
+                {std::string("--") + o.name + (o.value ? std::string(" ") + o.value : ""), o.help});
     lines.push_back({"--help", "show this help and exit"});
     lines.push_back({"--version", "show the version and exit"});
     lines.push_back({"--", "end of the options: every argument after it is a FILE"});
@@ -78,18 +79,19 @@ std::string version(const about &program) {
 // The program's own option that `arg` ("--name" or "--name=value") gives,
 // and where its value begins in `arg` (null when it is the next argument).
 const option *own_option(const about &program, const char *arg, const char *&value) {
-    for (const option &o : program.options) {
-        const std::size_t n = std::strlen(o.name);
-        if (std::strncmp(arg + 2, o.name, n) != 0) continue;
-        if (arg[2 + n] == '\0') {
-            value = nullptr;
-            return &o;
+    for (const auto &list : {program.options, program.input_options})
+        for (const option &o : list) {
+            const std::size_t n = std::strlen(o.name);
+            if (std::strncmp(arg + 2, o.name, n) != 0) continue;
+            if (arg[2 + n] == '\0') {
+                value = nullptr;
+                return &o;
+            }
+            if (arg[2 + n] == '=') {
+                value = arg + 3 + n;
+                return &o;
+            }
         }
-        if (arg[2 + n] == '=') {
-            value = arg + 3 + n;
-            return &o;
-        }
-    }
     return nullptr;
 }
 

@@ -42,6 +42,9 @@ struct about {
     const char *what;    // what the program reads and writes, a few lines
     const char *see_too; // the manual pages to read beside its own
     std::span<const option> options = {};
+    // The options of the input that the program shares with the other
+    // converters (input_files::range_options), after its own in the usage.
+    std::span<const option> input_options = {};
 };
 
 // Each program defines its own.

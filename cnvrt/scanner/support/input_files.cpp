@@ -1,10 +1,13 @@
 #include "cnvrt/scanner/support/input_files.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,6 +19,44 @@
 namespace cnvrt::input_files {
 namespace {
 
+constexpr std::uint64_t no_limit = UINT64_MAX;
+
+// What --skip-bytes and --read-bytes ask for. Options are taken before the
+// operands are set, so this is kept apart from the state that they start.
+struct range {
+    std::uint64_t skip = 0;
+    std::uint64_t length = no_limit;
+};
+
+range wanted;
+
+// Reads the number in `text`, decimal digits only, into `count`; false
+// when it is not one or does not fit.
+bool byte_count(const char *text, std::uint64_t &count) {
+    if (*text == '\0') return false;
+    std::uint64_t n = 0;
+    for (const char *c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        const unsigned digit = static_cast<unsigned>(*c - '0');
+        if (n > (no_limit - 1 - digit) / 10) return false; // no_limit means none
+        n = n * 10 + digit;
+    }
+    count = n;
+    return true;
+}
+
+std::string not_a_count(const char *option, const char *text) {
+    return std::string("option '--") + option + "' takes a number of bytes, not '" + text + "'";
+}
+
+std::string take_skip(const char *text) {
+    return byte_count(text, wanted.skip) ? "" : not_a_count("skip-bytes", text);
+}
+
+std::string take_length(const char *text) {
+    return byte_count(text, wanted.length) ? "" : not_a_count("read-bytes", text);
+}
+
 struct input_state {
     const char *program = "";
     std::vector<const char *> names; // empty: standard input alone
@@ -25,9 +66,11 @@ struct input_state {
     const char *name = nullptr;      // its name; null for standard input alone
     bool may_wait = false;           // a read of it may wait (not a regular file)
     bool failed = false;
-    bool pause_first = false;  // pause the scanners before a read waits
-    bool paused = false;       // and they have been, for the read now due
-    bool stdin_failed = false; // standard input alone failed, in that mode
+    bool pause_first = false;      // pause the scanners before a read waits
+    bool paused = false;           // and they have been, for the read now due
+    bool stdin_failed = false;     // standard input alone failed, in that mode
+    std::uint64_t skip = 0;        // bytes still to leave out, from the start
+    std::uint64_t left = no_limit; // bytes still to give after them
 };
 
 input_state in;
@@ -79,6 +122,24 @@ void close_current() {
     in.fd = -1;
 }
 
+// Leaves out what is still to be skipped of the current input, where it is
+// a regular file, by moving its offset up to the file's end; false when the
+// file has nothing after the bytes left out. Where the offset cannot move,
+// the bytes are read and dropped instead.
+bool seek_over_skipped() {
+    struct stat st;
+    off_t at;
+    if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || (at = lseek(in.fd, 0, SEEK_CUR)) < 0)
+        return true;
+    const std::uint64_t rest =
+        st.st_size > at ? static_cast<std::uint64_t>(st.st_size) - static_cast<std::uint64_t>(at)
+                        : 0;
+    const std::uint64_t step = std::min(in.skip, rest);
+    if (step > 0 && lseek(in.fd, at + static_cast<off_t>(step), SEEK_SET) < 0) return true;
+    in.skip -= step;
+    return in.skip == 0;
+}
+
 constexpr ssize_t pause_now = -2;
 
 // One read(2) of the current input: what it gives, 0 at its end, -1 with
@@ -118,14 +179,29 @@ void set_operands(const char *program, std::vector<const char *> names) {
     in = input_state{};
     in.program = program;
     in.names = std::move(names);
+    in.skip = wanted.skip;
+    in.left = wanted.length;
 }
 
 std::size_t read(char *buf, std::size_t max) {
     if (in.stdin_failed) return scanner::input_paused;
     for (;;) {
+        if (in.left == 0) return 0; // --read-bytes: the range is over
         if (in.fd < 0 && !open_next()) return 0;
-        const ssize_t n = read_some(buf, max);
-        if (n > 0) return static_cast<std::size_t>(n);
+        if (in.skip > 0 && !in.may_wait && !seek_over_skipped()) {
+            close_current();
+            continue;
+        }
+        const ssize_t n =
+            read_some(buf, std::min<std::uint64_t>(in.skip > 0 ? in.skip : in.left, max));
+        if (n > 0 && in.skip > 0) {
+            in.skip -= static_cast<std::uint64_t>(n);
+            continue;
+        }
+        if (n > 0) {
+            if (in.left != no_limit) in.left -= static_cast<std::uint64_t>(n);
+            return static_cast<std::size_t>(n);
+        }
         if (n == pause_now) return scanner::input_paused;
         if (n < 0) {
             const int error = errno;
@@ -143,6 +219,11 @@ std::size_t read(char *buf, std::size_t max) {
         close_current();
     }
 }
+
+const command_line::option range_options[2] = {
+    {"skip-bytes", "N", "leave out the first N bytes of the input (FILEs joined)", &take_skip},
+    {"read-bytes", "N", "convert at most N bytes of the input, after those", &take_length},
+};
 
 bool failed() {
     return in.failed;

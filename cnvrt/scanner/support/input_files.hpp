@@ -14,12 +14,24 @@
 // Before a read that would wait for its descriptor, the output written so
 // far is flushed, so that whoever feeds the input sees the answer to what
 // came before.
+//
+// The converters take two options of the input, as od(1) takes them:
+// --skip-bytes N leaves out the first N bytes of the joined input (moving
+// past them in a regular file, reading them in a pipe), and --read-bytes N
+// ends the input after N bytes more. So a part of a large file is converted
+// straight from the file, with no pipe in front (cnvrt-dask runs its ranges
+// so); the bytes outside the range are never read.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "cnvrt/scanner/support/command_line.hpp"
+
 namespace cnvrt::input_files {
+
+// --skip-bytes and --read-bytes, for a program's about::input_options.
+extern const command_line::option range_options[2];
 
 // The names to read, "-" for standard input; none: standard input alone.
 // `program` names the messages.
