@@ -4,12 +4,14 @@
 // compiled them into the programs (the rule sets by the names of their
 // tables, utf8_writing_deva and the other scripts among them).
 //
-//   cnvrt_print_tables iscii_to_roman|roman_to_iscii|rs_look_ahead|utf8_reading|
-//                      utf8_composing|utf8_writing_<script>|utf8_marked_<script>
+//   cnvrt_print_tables iscii_to_roman|roman_to_iscii|roman_to_utf8_roman|
+//                      rs_look_ahead|utf8_reading|utf8_composing|
+//                      utf8_writing_<script>|utf8_marked_<script>|utf8_copying_<script>
 //   cnvrt_print_tables --embedded NAME
 //
 // <script> is a script's ISO 15924 code or English name (utf8_writing_guru):
-// its writing rules, or its rules for marked text.
+// its writing rules, its rules for marked text, or its writing rules with
+// the rows of the copy escapes.
 #include <cstdio>
 #include <cstring>
 #include <iostream>

@@ -227,6 +227,15 @@ struct writing_input {
 };
 writing_input out;
 
+// Writes the `m` copied bytes at `p` at `c` as copy escapes; the end.
+char *escaped(char *c, const char *p, std::size_t m) {
+    for (std::size_t j = 0; j < m; ++j) {
+        c[2 * j] = static_cast<char>(utf8::copy_escape);
+        c[2 * j + 1] = static_cast<char>(static_cast<unsigned char>(p[j]) - 0x80);
+    }
+    return c + 2 * m;
+}
+
 // Writes the `n` bytes of the stage's output at `p` into out.coded as the
 // writing rules read them.
 void rewrite(const char *p, std::size_t n) {
@@ -242,12 +251,7 @@ void rewrite(const char *p, std::size_t n) {
                 // A run whose length is in the block: as far as the block goes.
                 const std::size_t length = static_cast<unsigned char>(p[k + 1]) & 0x7F;
                 const std::size_t m = std::min(length, n - k - 2);
-                for (std::size_t j = 0; j < m; ++j) {
-                    c[2 * j] = static_cast<char>(utf8::copy_escape);
-                    c[2 * j + 1] =
-                        static_cast<char>(static_cast<unsigned char>(p[k + 2 + j]) - 0x80);
-                }
-                c += 2 * m;
+                c = escaped(c, p + k + 2, m);
                 k += 2 + m;
                 out.run_left = static_cast<unsigned>(length - m);
                 if (out.run_left > 0) out.in = writing_input::run;
@@ -266,10 +270,7 @@ void rewrite(const char *p, std::size_t n) {
             out.in = out.run_left > 0 ? writing_input::run : writing_input::letters;
         } else {
             const std::size_t m = std::min<std::size_t>(out.run_left, n - k);
-            for (std::size_t j = 0; j < m; ++j) {
-                *c++ = static_cast<char>(utf8::copy_escape);
-                *c++ = static_cast<char>(static_cast<unsigned char>(p[k + j]) - 0x80);
-            }
+            c = escaped(c, p + k, m);
             k += m;
             out.run_left -= static_cast<unsigned>(m);
             if (out.run_left == 0) out.in = writing_input::letters;

@@ -111,18 +111,25 @@ struct stream_accelerator {
     // found by stepping again from the last checkpoint.
     static constexpr std::ptrdiff_t checkpoint_every = 256;
 
-    // Takes the byte at l.cp; false when the loop does not take it.
-    [[gnu::always_inline]] static bool step(lane &l, tables t) {
+    // Step `at` (the lane's state and a byte) whose next state is `next`:
+    // the word's change, its store, the state after.
+    [[gnu::always_inline]] static void apply(lane &l, tables t, std::size_t at,
+                                             std::uint32_t next) {
         // Everything the step needs is read before the store of output,
         // which may alias any table.
-        const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
-        const std::uint32_t next = t.step[at].next;
-        if (next == t.stop) return false;
         const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
         l.s = next;
+    }
+
+    // Takes the byte at l.cp; false when the loop does not take it.
+    [[gnu::always_inline]] static bool step(lane &l, tables t) {
+        const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
+        const std::uint32_t next = t.step[at].next;
+        if (next == t.stop) return false;
+        apply(l, t, at, next);
         ++l.cp;
         return true;
     }
@@ -156,12 +163,7 @@ struct stream_accelerator {
         std::memcpy(l.op, &l.word, sizeof l.word);
 #else
         const std::size_t at = l.s + static_cast<unsigned char>(l.cp[k]);
-        const std::uint32_t next = t.step[at].next;
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
-        l.op += c.advance;
-        l.word = (l.word & c.keep) + c.delta;
-        std::memcpy(l.op, &l.word, sizeof l.word);
-        l.s = next;
+        apply(l, t, at, t.step[at].next);
 #endif
     }
 
