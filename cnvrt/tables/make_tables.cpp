@@ -195,22 +195,26 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
         for (int b = 0; b < 256; ++b)
             sw.item(num(t.sync[b]));
         os << "\n};\n\n"
-           << "// The word's changes: keep, delta, advance, boundary.\n"
+           << "// The word's changes, " << scanner::fast::changes_per_state
+           << " places a state: keep, delta, advance, boundary.\n"
            << "const std::size_t change_count = " << t.change_count << ";\n\n"
-           << "const scanner::fast::word_change changes[] = {";
-        for (std::size_t i = 0; i < t.change_count; ++i) {
+           << "alignas(64) const scanner::fast::word_change changes[] = {";
+        for (std::size_t i = 0; i < t.state_count * scanner::fast::changes_per_state; ++i) {
             const scanner::fast::word_change &c = t.changes[i];
-            os << "\n    {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance << ", "
-               << c.boundary << "},";
+            if (c.keep == 0 && c.delta == 0 && c.advance == 0 && c.boundary == 0)
+                os << "\n    {},";
+            else
+                os << "\n    {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance << ", "
+                   << c.boundary << "},";
         }
         os << "\n};\n\n"
            << "// " << scanner::fast::steps_per_state << " steps per state: the next state's "
-           << "first step, and the offset of the step's change.\n"
-           << "const scanner::fast::stream_step step[] = {";
+           << "first step plus the place of the step's change.\n"
+           << "alignas(64) const scanner::fast::stream_step step[] = {";
         const std::size_t n = t.step_count();
         list_writer nw{os, 8};
         for (std::size_t i = 0; i < n; ++i)
-            nw.item('{' + num(t.step[i].next) + ", " + num(t.step[i].change_at) + '}');
+            nw.item('{' + num(t.step[i].next) + '}');
         os << "\n};\n" << end_ns;
         write_if_changed(dir / set.name / "stream_steps.cpp", os.str());
     }

@@ -88,15 +88,14 @@ void expect_same_stream(const scanner::fast::stream_table &want,
     }
     int differing = 0;
     for (std::size_t k = 0; k < want.step_count(); ++k) {
-        const bool same = want.step[k].next == got.step[k].next &&
-                          want.step[k].change_at == got.step[k].change_at;
+        const bool same = want.step[k].next == got.step[k].next;
         if (!same && ++differing <= 5)
             ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
                           << k / scanner::fast::steps_per_state << " differs";
     }
     EXPECT_EQ(differing, 0);
-    ASSERT_EQ(want.change_count, got.change_count);
-    for (std::size_t i = 0; i < want.change_count; ++i) {
+    EXPECT_EQ(want.change_count, got.change_count);
+    for (std::size_t i = 0; i < want.state_count * scanner::fast::changes_per_state; ++i) {
         const scanner::fast::word_change &w = want.changes[i];
         const scanner::fast::word_change &g = got.changes[i];
         EXPECT_TRUE(w.keep == g.keep && w.delta == g.delta && w.advance == g.advance &&
@@ -131,29 +130,33 @@ TEST(compiled_tables, equal_what_the_builders_make_from_the_rows) {
 }
 
 // What the loop takes for granted, reading the steps without a check: every
-// step leads to the first step of a state (a multiple of steps_per_state,
-// into whose low bits it writes the next byte) within the table, and names
-// a change of the table by its offset.
+// step leads to a state within the table (its first step, a multiple of
+// steps_per_state into whose low bits the next byte goes, plus the place of
+// the step's change, a multiple of steps_per_state / changes_per_state
+// below it), the stop state and the start states at their first change;
+// and the stop state's change changes nothing.
 TEST(compiled_tables, steps_lead_to_states_and_changes_of_the_table) {
+    constexpr std::uint32_t per = scanner::fast::steps_per_state;
+    constexpr std::uint32_t place = per / scanner::fast::changes_per_state;
     for (const auto &s : cnvrt::tables::compiled_sets()) {
         SCOPED_TRACE(s.name);
         const auto got = compiled(s.parts);
         const scanner::fast::stream_table &t = got->s;
         const auto first_step = [&](std::uint32_t at) {
-            return at % scanner::fast::steps_per_state == 0 && at < t.step_count();
+            return at % per == 0 && at < t.step_count();
         };
         EXPECT_TRUE(first_step(t.stop));
+        const scanner::fast::word_change &none = t.change_into(t.stop);
+        EXPECT_TRUE(none.keep == ~std::uint64_t{0} && none.delta == 0 && none.advance == 0 &&
+                    none.boundary == 0);
         for (int c = 0; c < s.parts.conditions; ++c)
             EXPECT_TRUE(first_step(t.start[static_cast<std::size_t>(c)])) << "condition " << c;
         int wrong = 0;
         for (std::size_t k = 0; k < t.step_count(); ++k) {
-            const scanner::fast::stream_step &st = t.step[k];
-            const bool fine = first_step(st.next) &&
-                              st.change_at % sizeof(scanner::fast::word_change) == 0 &&
-                              st.change_at / sizeof(scanner::fast::word_change) < t.change_count;
+            const std::uint32_t next = t.step[k].next;
+            const bool fine = first_step(next - next % per) && next % place == 0;
             if (!fine && ++wrong <= 5)
-                ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
-                              << k / scanner::fast::steps_per_state;
+                ADD_FAILURE() << "step " << k % per << " of state " << k / per;
         }
         EXPECT_EQ(wrong, 0);
     }

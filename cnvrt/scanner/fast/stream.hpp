@@ -111,13 +111,12 @@ struct stream_accelerator {
     // found by stepping again from the last checkpoint.
     static constexpr std::ptrdiff_t checkpoint_every = 256;
 
-    // Step `at` (the lane's state and a byte) whose next state is `next`:
-    // the word's change, its store, the state after.
-    [[gnu::always_inline]] static void apply(lane &l, tables t, std::size_t at,
-                                             std::uint32_t next) {
+    // A step to `next`: the word's change, its store, the state after.
+    [[gnu::always_inline]] static void apply(lane &l, tables t, std::uint32_t next) {
         // Everything the step needs is read before the store of output,
         // which may alias any table.
-        const auto &c = *reinterpret_cast<const word_change *>(t.changes + t.step[at].change_at);
+        const auto &c =
+            *reinterpret_cast<const word_change *>(t.changes + std::size_t{next} * change_scale);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
@@ -126,10 +125,9 @@ struct stream_accelerator {
 
     // Takes the byte at l.cp; false when the loop does not take it.
     [[gnu::always_inline]] static bool step(lane &l, tables t) {
-        const std::size_t at = l.s + static_cast<unsigned char>(*l.cp);
-        const std::uint32_t next = t.step[at].next;
+        const std::uint32_t next = t.step[step_at(l.s, static_cast<unsigned char>(*l.cp))].next;
         if (next == t.stop) return false;
-        apply(l, t, at, next);
+        apply(l, t, next);
         ++l.cp;
         return true;
     }
@@ -141,29 +139,27 @@ struct stream_accelerator {
 #if defined(__x86_64__) && !defined(CNVRT_SANITIZED)
         // The same steps in the instructions that the compilers do not
         // choose themselves. A state's first step is a multiple of 256, so
-        // that its step for a byte is the byte written into its low 8 bits
-        // (no load of the byte into a register of its own and add); each
-        // read of a step and of a change names its table and its index in
-        // place, where the compiler would first add them up in a register,
-        // one instruction more each (and with three lanes a register it does
-        // not have). The tables are constant while the loop runs. The
-        // sanitizers see the plain form.
-        static_assert(steps_per_state == 256);
-        std::uint32_t change;
+        // that its step for a byte is the byte written into the low 8 bits
+        // of the value of the step that led to it (no load of the byte into
+        // a register of its own and add); each read of a step and of a
+        // change names its table, its index and the scale in place, where
+        // the compiler would first work out the address in a register, one
+        // instruction more each (and with three lanes a register it does not
+        // have). The tables are constant while the loop runs. The sanitizers
+        // see the plain form.
+        static_assert(steps_per_state == 256 && sizeof(stream_step) == 4 && change_scale == 4);
         asm("movb %[byte], %b[s]\n\t"
-            "movl 4(%[steps],%[s],8), %k[change]\n\t"
-            "movl (%[steps],%[s],8), %k[s]\n\t"
-            "addq 16(%[changes],%q[change]), %[op]\n\t"
-            "andq (%[changes],%q[change]), %[word]\n\t"
-            "addq 8(%[changes],%q[change]), %[word]"
-            : [s] "+r"(l.s), [change] "=&r"(change), [op] "+r"(l.op), [word] "+r"(l.word)
+            "movl (%[steps],%[s],4), %k[s]\n\t"
+            "addq 16(%[changes],%[s],4), %[op]\n\t"
+            "andq (%[changes],%[s],4), %[word]\n\t"
+            "addq 8(%[changes],%[s],4), %[word]"
+            : [s] "+r"(l.s), [op] "+r"(l.op), [word] "+r"(l.word)
             : [byte] "m"(l.cp[k]), [steps] "r"(t.step), [changes] "r"(t.changes));
-        static_assert(offsetof(stream_step, change_at) == 4 && offsetof(word_change, keep) == 0 &&
-                      offsetof(word_change, delta) == 8 && offsetof(word_change, advance) == 16);
+        static_assert(offsetof(word_change, keep) == 0 && offsetof(word_change, delta) == 8 &&
+                      offsetof(word_change, advance) == 16);
         std::memcpy(l.op, &l.word, sizeof l.word);
 #else
-        const std::size_t at = l.s + static_cast<unsigned char>(l.cp[k]);
-        apply(l, t, at, t.step[at].next);
+        apply(l, t, t.step[step_at(l.s, static_cast<unsigned char>(l.cp[k]))].next);
 #endif
     }
 
@@ -173,7 +169,7 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void find_stop(lane &l, tables t, std::size_t s) {
         const char *p = l.cp - group;
         for (;;) {
-            const std::size_t next = t.step[s + static_cast<unsigned char>(*p)].next;
+            const std::size_t next = t.step[step_at(s, static_cast<unsigned char>(*p))].next;
             if (next == t.stop) break;
             s = next;
             ++p;
@@ -237,9 +233,8 @@ struct stream_accelerator {
                 tok = q;
             }
             for (const char *p = q; p < l.cp; ++p) {
-                const std::size_t at = s + static_cast<unsigned char>(*p);
-                if (steps.change_of(at).boundary) tok = p;
-                s = steps.step[at].next;
+                s = steps.step[step_at(s, static_cast<unsigned char>(*p))].next;
+                if (steps.change_into(static_cast<std::uint32_t>(s)).boundary) tok = p;
             }
             if (tok != nullptr) return tok;
             // The token began before the checkpoint: an earlier one.

@@ -349,18 +349,14 @@ void order_by_walk(wide_table &t) {
     t.states.swap(states);
 }
 
-// The merged steps in the loop's form: 8 bytes each, the next state as the
-// index of its first step, the changes of the word shared; behind the
-// states, the stop state.
+// The merged steps in the loop's form: 4 bytes each, the next state as the
+// index of its first step plus the place of the step's change among the
+// changes into it. A state that more than changes_per_state different
+// changes lead into becomes several copies of itself, each taking the steps
+// into it with changes_per_state of them, the copies side by side, where the
+// walk put the state. Behind the states, the stop state.
 void pack(const wide_table &w, stream_table &out) {
-    const std::size_t states = w.states.size() + 1;
-    out.built_states = w.states;
-    out.built_states.push_back(stream_state{});
-    out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
-    out.built_step.assign(states * steps_per_state, stream_step{out.stop, 0});
-    out.built_changes.assign(1, word_change{~std::uint64_t{0}, 0, 0, 0}); // the stop state's: none
-    // Change: its index. Hashed: a rule set of many states has steps by the
-    // hundred thousand, and start-up takes them all.
+    const std::size_t n = w.states.size();
     struct change_hash {
         std::size_t operator()(const std::array<std::uint64_t, 4> &k) const {
             std::uint64_t h = 0x9E3779B97F4A7C15u;
@@ -369,26 +365,64 @@ void pack(const wide_table &w, stream_table &out) {
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
     };
-    std::unordered_map<std::array<std::uint64_t, 4>, std::size_t, change_hash> known;
-    for (std::size_t i = 0; i < w.steps.size(); ++i) {
-        const wide_step &st = w.steps[i];
+    using change_key = std::array<std::uint64_t, 4>;
+    const auto key_of = [](const wide_step &st) {
+        return change_key{st.keep, st.delta, st.advance, st.boundary};
+    };
+    // The different changes into each state, in the order of the steps
+    // (hashed: a rule set of many states has steps by the hundred thousand).
+    std::vector<std::unordered_map<change_key, std::size_t, change_hash>> place(n);
+    std::vector<std::vector<word_change>> into(n);
+    std::unordered_map<change_key, char, change_hash> different;
+    for (const wide_step &st : w.steps) {
         if (st.next < 0) continue;
-        const word_change c{st.keep, st.delta, st.advance, st.boundary};
-        const auto at =
-            known.try_emplace({c.keep, c.delta, c.advance, c.boundary}, out.built_changes.size())
-                .first;
-        if (at->second == out.built_changes.size()) out.built_changes.push_back(c);
-        out.built_step[i] = {static_cast<std::uint32_t>(st.next) * steps_per_state,
-                             static_cast<std::uint32_t>(at->second * sizeof(word_change))};
+        const auto to = static_cast<std::size_t>(st.next);
+        const auto [at, added] = place[to].try_emplace(key_of(st), into[to].size());
+        if (added) into[to].push_back({st.keep, st.delta, st.advance, st.boundary});
+        different.try_emplace(key_of(st), 0);
+    }
+    std::vector<std::size_t> first_copy(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t copies =
+            std::max<std::size_t>(1, (into[i].size() + changes_per_state - 1) / changes_per_state);
+        first_copy[i + 1] = first_copy[i] + copies;
+    }
+    const std::size_t states = first_copy[n] + 1;
+    const auto value = [&](std::size_t to, std::size_t k) {
+        const std::size_t copy = first_copy[to] + k / changes_per_state;
+        return static_cast<std::uint32_t>(
+            copy * steps_per_state + k % changes_per_state * (steps_per_state / changes_per_state));
+    };
+    out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
+    out.built_states.assign(states, stream_state{});
+    out.built_step.assign(states * steps_per_state, stream_step{out.stop});
+    out.built_changes.assign(states * changes_per_state, word_change{0, 0, 0, 0});
+    out.built_changes[(states - 1) * changes_per_state] = {~std::uint64_t{0}, 0, 0, 0}; // none
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < into[i].size(); ++k) {
+            const std::uint32_t v = value(i, k);
+            out.built_changes[v * change_scale / sizeof(word_change)] = into[i][k];
+        }
+        for (std::size_t copy = first_copy[i]; copy < first_copy[i + 1]; ++copy) {
+            out.built_states[copy] = w.states[i];
+            for (std::size_t b = 0; b < steps_per_state; ++b) {
+                const wide_step &st = w.steps[i * steps_per_state + b];
+                if (st.next < 0) continue;
+                const auto to = static_cast<std::size_t>(st.next);
+                out.built_step[copy * steps_per_state + b] = {value(to, place[to].at(key_of(st)))};
+            }
+        }
     }
     for (int c = 0; c < max_conditions; ++c) {
         const std::int32_t s = w.start[static_cast<std::size_t>(c)];
         out.start[static_cast<std::size_t>(c)] =
-            s < 0 ? out.stop : static_cast<std::uint32_t>(s) * steps_per_state;
+            s < 0 ? out.stop
+                  : static_cast<std::uint32_t>(first_copy[static_cast<std::size_t>(s)] *
+                                               steps_per_state);
     }
     out.step = out.built_step.data();
     out.changes = out.built_changes.data();
-    out.change_count = out.built_changes.size();
+    out.change_count = different.size() + 1;
     out.states = out.built_states.data();
     out.state_count = out.built_states.size();
 }
@@ -484,25 +518,45 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
 }
 
 void describe(const stream_table &t, std::ostream &os) {
-    for (std::size_t i = 0; i < t.state_count; ++i) {
+    // The copies that pack laid out for the changes into a state follow it,
+    // with its steps: one line for all of them, numbered as one state.
+    const auto copy_of_previous = [&](std::size_t i) {
+        if (i == 0 || i * steps_per_state == t.stop) return false;
+        const stream_state &a = t.states[i - 1], &b = t.states[i];
+        return a.rule == b.rule && a.condition == b.condition && a.run == b.run &&
+               a.stored_before == b.stored_before && a.length == b.length &&
+               a.next_condition == b.next_condition && a.ends_at_once == b.ends_at_once &&
+               std::equal(t.step + (i - 1) * steps_per_state, t.step + i * steps_per_state,
+                          t.step + i * steps_per_state,
+                          [](stream_step x, stream_step y) { return x.next == y.next; });
+    };
+    std::size_t number = 0;
+    for (std::size_t i = 0; i < t.state_count; ++number) {
         const stream_state &s = t.states[i];
         const std::size_t first = i * steps_per_state;
         if (first == t.stop) {
-            os << "stream state " << i << ": the stop state\n";
+            os << "stream state " << number << ": the stop state\n";
+            ++i;
             continue;
         }
+        std::size_t copies = 1;
+        while (i + copies < t.state_count && copy_of_previous(i + copies))
+            ++copies;
         int taken = 0, boundaries = 0;
         for (std::size_t b = 0; b < steps_per_state; ++b) {
             const bool takes = t.step[first + b].next != t.stop;
             taken += takes;
             boundaries += takes && t.change_of(first + b).boundary;
         }
-        os << "stream state " << i << ": condition " << s.condition;
+        os << "stream state " << number << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;
         if (s.run) os << ", a growing tail with " << s.stored_before << " bytes stored before";
         os << ", word " << int{s.length} << " bytes";
         if (s.ends_at_once) os << ", ends at once";
-        os << "; takes " << taken << " bytes (" << boundaries << " start a new token)\n";
+        os << "; takes " << taken << " bytes (" << boundaries << " start a new token)";
+        if (copies > 1) os << "; in " << copies << " copies for the changes into it";
+        os << "\n";
+        i += copies;
     }
     os << "word changes: " << t.change_count << "\n";
     os << "sync bytes:";

@@ -37,23 +37,27 @@ namespace cnvrt::scanner::fast {
 
 // The steps as one array by step (the state's first step + the byte): the
 // next state, as the index of its first step (its number times
-// steps_per_state), and the offset of the word's change; 8 bytes a step, so
-// that a state's 256 steps take 2 KiB and the states that text keeps coming
-// back to stay in the L1 cache. The loop adds the next byte to the next
-// state to find the step after; the next state alone is what each byte
-// waits for. The two halves of a step lie side by side, so that the loop
-// reads both through one register (it has none to spare with three lanes)
-// and one cache line. A change of the word, with the output position's, is
-// shared by every step that changes them alike, in stream_table::changes (a
-// few hundred of them, against thousands of steps).
+// steps_per_state) plus the place of the step's change among the state's;
+// 4 bytes a step, so that a state's 256 steps take 1 KiB and the states that
+// text keeps coming back to stay in the L1 cache. The loop writes the next
+// byte into the low bits of the next state to find the step after, and reads
+// the change of the word at the next state's own value, scaled: the next
+// state is all that each byte waits for, and a step is one read of it and
+// three of its change, with nothing to work out in between.
+//
+// So a state holds the changes of the steps into it, changes_per_state of
+// them (32 bytes each: 1 KiB a state, at the same index as its steps, times
+// 4 bytes where a step is 1); a state that more changes lead into is laid
+// out as several copies with the same steps, each holding some of them.
+// The place of a change is a multiple of steps_per_state / changes_per_state,
+// so that the value, times 4, is its offset in bytes.
 //
 // A step the loop does not take leads to the stop state, the last one,
-// whose steps lead to itself and change nothing (the change at offset 0):
-// the loop may take several steps before it looks whether it stopped, and
-// then finds the byte it stopped at by going the states again.
+// whose steps lead to itself and whose one change changes nothing: the loop
+// may take several steps before it looks whether it stopped, and then finds
+// the byte it stopped at by going the states again.
 // The output position moves `advance` bytes (stored for good), then the word
-// becomes (word & keep) + delta. 32 bytes, so that a change's offset is its
-// index times a power of two.
+// becomes (word & keep) + delta.
 struct word_change {
     std::uint64_t keep;
     std::uint64_t delta;
@@ -63,10 +67,21 @@ struct word_change {
 static_assert(sizeof(word_change) == 32);
 
 struct stream_step {
-    std::uint32_t next;      // the next state's first step; stop: the loop stops
-    std::uint32_t change_at; // the offset in bytes of its change
+    std::uint32_t next; // the next state's first step + its change's place; stop: the loop stops
 };
-static_assert(sizeof(stream_step) == 8);
+static_assert(sizeof(stream_step) == 4);
+
+inline constexpr int steps_per_state = 256;
+inline constexpr int changes_per_state = 32;
+// A step's value, times this, is the offset in bytes of its change.
+inline constexpr int change_scale =
+    static_cast<int>(sizeof(word_change)) * changes_per_state / steps_per_state;
+static_assert(change_scale == 4);
+
+// The step for byte `b` after the step whose value is `s`.
+inline std::size_t step_at(std::size_t s, unsigned char b) {
+    return (s & ~std::size_t{steps_per_state - 1}) | b;
+}
 
 struct stream_state {
     std::int32_t rule = 0;      // 0: the bytes match no rule (one of them, where states merged)
@@ -81,14 +96,12 @@ struct stream_state {
     bool ends_at_once = false;       // no byte continues the token, which the loop ends
 };
 
-inline constexpr int steps_per_state = 256;
-
 // The stream states as the loop reads them: where build_stream put them,
 // or compiled into the program (compiled.hpp).
 struct stream_table {
     const stream_step *step = nullptr;    // by step
-    const word_change *changes = nullptr; // by change_at / sizeof(word_change)
-    std::size_t change_count = 0;
+    const word_change *changes = nullptr; // changes_per_state by state
+    std::size_t change_count = 0;         // the different ones among them
     const stream_state *states = nullptr; // by state number; the last is the stop state
     std::size_t state_count = 0;
     std::uint32_t stop = 0; // the stop state's first step
@@ -110,9 +123,11 @@ struct stream_table {
     stream_table &operator=(const stream_table &) = delete;
 
     std::size_t step_count() const { return state_count * steps_per_state; }
-    const word_change &change_of(std::size_t at) const {
-        return changes[step[at].change_at / sizeof(word_change)];
+    // The change of the step whose value is `next`.
+    const word_change &change_into(std::uint32_t next) const {
+        return changes[next * change_scale / sizeof(word_change)];
     }
+    const word_change &change_of(std::size_t at) const { return change_into(step[at].next); }
     // The state whose first step is `s`.
     const stream_state &state_at(std::size_t s) const { return states[s / steps_per_state]; }
 };
