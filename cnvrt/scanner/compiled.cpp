@@ -25,14 +25,11 @@ void use_compiled(const compiled_parts &p, automaton &a, fast::layouts *l, fast:
         l->count = p.layout_count;
     }
     if (s != nullptr) {
-        s->built_step.clear();
-        s->built_step.shrink_to_fit();
-        s->built_changes.clear();
-        s->built_changes.shrink_to_fit();
+        s->built_blocks.clear();
+        s->built_blocks.shrink_to_fit();
         s->built_states.clear();
         s->built_states.shrink_to_fit();
-        s->step = p.step;
-        s->changes = p.changes;
+        s->blocks = p.blocks;
         s->change_count = p.change_count;
         s->states = p.states;
         s->state_count = p.state_count;

@@ -35,8 +35,7 @@ struct compiled_parts {
     const std::int32_t *cells;
     const fast::rule_layout *layouts; // by rule number
     std::size_t layout_count;
-    const fast::stream_step *step; // fast::steps_per_state per state
-    const fast::word_change *changes;
+    const fast::stream_block *blocks; // by state
     std::size_t change_count;
     const fast::stream_state *states; // the last is the stop state
     std::size_t state_count;

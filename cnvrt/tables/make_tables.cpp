@@ -120,8 +120,7 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
            << "extern const std::int32_t cells[];\n"
            << "extern const scanner::fast::rule_layout layouts[];\n"
            << "extern const std::size_t layout_count;\n"
-           << "extern const scanner::fast::stream_step step[];\n"
-           << "extern const scanner::fast::word_change changes[];\n"
+           << "extern const scanner::fast::stream_block blocks[];\n"
            << "extern const std::size_t change_count;\n"
            << "extern const scanner::fast::stream_state states[];\n"
            << "extern const std::size_t state_count;\n"
@@ -130,7 +129,7 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
            << "extern const std::uint8_t sync[];\n\n"
            << "inline scanner::compiled_parts parts() {\n"
            << "    return {conditions, extents,      columns, cells,       layouts, layout_count,\n"
-           << "            step,       changes,      change_count, states, state_count,\n"
+           << "            blocks,     change_count, states,  state_count,\n"
            << "            stop,       start,        sync};\n"
            << "}\n"
            << end_ns;
@@ -195,26 +194,26 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
         for (int b = 0; b < 256; ++b)
             sw.item(num(t.sync[b]));
         os << "\n};\n\n"
-           << "// The word's changes, " << scanner::fast::changes_per_state
-           << " places a state: keep, delta, advance, boundary.\n"
            << "const std::size_t change_count = " << t.change_count << ";\n\n"
-           << "alignas(64) const scanner::fast::word_change changes[] = {";
-        for (std::size_t i = 0; i < t.state_count * scanner::fast::changes_per_state; ++i) {
-            const scanner::fast::word_change &c = t.changes[i];
-            if (c.keep == 0 && c.delta == 0 && c.advance == 0 && c.boundary == 0)
-                os << "\n    {},";
-            else
-                os << "\n    {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance << ", "
-                   << c.boundary << "},";
+           << "// A block a state: its " << scanner::fast::steps_per_state
+           << " steps, each the next state's value; the changes of the steps into\n"
+           << "// it: keep, delta, advance, boundary.\n"
+           << "alignas(64) const scanner::fast::stream_block blocks[] = {";
+        for (std::size_t i = 0; i < t.state_count; ++i) {
+            const scanner::fast::stream_block &k = t.blocks[i];
+            os << "\n    {{";
+            list_writer nw{os, 8};
+            for (const scanner::fast::stream_step &st : k.step)
+                nw.item('{' + num(st.next) + '}');
+            os << "\n    }, {";
+            for (const scanner::fast::word_change &c : k.change)
+                if (c.keep == 0 && c.delta == 0 && c.advance == 0 && c.boundary == 0)
+                    os << "\n        {},";
+                else
+                    os << "\n        {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance
+                       << ", " << c.boundary << "},";
+            os << "\n    }},";
         }
-        os << "\n};\n\n"
-           << "// " << scanner::fast::steps_per_state << " steps per state: the next state's "
-           << "first step plus the place of the step's change.\n"
-           << "alignas(64) const scanner::fast::stream_step step[] = {";
-        const std::size_t n = t.step_count();
-        list_writer nw{os, 8};
-        for (std::size_t i = 0; i < n; ++i)
-            nw.item('{' + num(t.step[i].next) + '}');
         os << "\n};\n" << end_ns;
         write_if_changed(dir / set.name / "stream_steps.cpp", os.str());
     }

@@ -87,21 +87,20 @@ void expect_same_stream(const scanner::fast::stream_table &want,
         EXPECT_EQ(w.ends_at_once, g.ends_at_once);
     }
     int differing = 0;
-    for (std::size_t k = 0; k < want.step_count(); ++k) {
-        const bool same = want.step[k].next == got.step[k].next;
-        if (!same && ++differing <= 5)
-            ADD_FAILURE() << "step " << k % scanner::fast::steps_per_state << " of state "
-                          << k / scanner::fast::steps_per_state << " differs";
-    }
+    for (std::size_t i = 0; i < want.state_count; ++i)
+        for (int b = 0; b < scanner::fast::steps_per_state; ++b)
+            if (want.blocks[i].step[b].next != got.blocks[i].step[b].next && ++differing <= 5)
+                ADD_FAILURE() << "step " << b << " of state " << i << " differs";
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(want.change_count, got.change_count);
-    for (std::size_t i = 0; i < want.state_count * scanner::fast::changes_per_state; ++i) {
-        const scanner::fast::word_change &w = want.changes[i];
-        const scanner::fast::word_change &g = got.changes[i];
-        EXPECT_TRUE(w.keep == g.keep && w.delta == g.delta && w.advance == g.advance &&
-                    w.boundary == g.boundary)
-            << "word change " << i;
-    }
+    for (std::size_t i = 0; i < want.state_count; ++i)
+        for (int k = 0; k < scanner::fast::changes_per_state; ++k) {
+            const scanner::fast::word_change &w = want.blocks[i].change[k];
+            const scanner::fast::word_change &g = got.blocks[i].change[k];
+            EXPECT_TRUE(w.keep == g.keep && w.delta == g.delta && w.advance == g.advance &&
+                        w.boundary == g.boundary)
+                << "word change " << k << " of state " << i;
+        }
     EXPECT_EQ(want.stop, got.stop);
     EXPECT_EQ(want.start, got.start);
     for (int b = 0; b < 256; ++b)
@@ -130,34 +129,35 @@ TEST(compiled_tables, equal_what_the_builders_make_from_the_rows) {
 }
 
 // What the loop takes for granted, reading the steps without a check: every
-// step leads to a state within the table (its first step, a multiple of
-// steps_per_state into whose low bits the next byte goes, plus the place of
-// the step's change, a multiple of steps_per_state / changes_per_state
-// below it), the stop state and the start states at their first change;
+// step leads to a state within the table (the start of its block, a multiple
+// of block_slots, plus the place of the step's change, a multiple of
+// place_unit below steps_per_state, whose low bits the next byte
+// overwrites), the stop state and the start states at their first change;
 // and the stop state's change changes nothing.
 TEST(compiled_tables, steps_lead_to_states_and_changes_of_the_table) {
-    constexpr std::uint32_t per = scanner::fast::steps_per_state;
-    constexpr std::uint32_t place = per / scanner::fast::changes_per_state;
+    using scanner::fast::block_slots;
+    using scanner::fast::place_unit;
     for (const auto &s : cnvrt::tables::compiled_sets()) {
         SCOPED_TRACE(s.name);
         const auto got = compiled(s.parts);
         const scanner::fast::stream_table &t = got->s;
-        const auto first_step = [&](std::uint32_t at) {
-            return at % per == 0 && at < t.step_count();
+        const auto state = [&](std::uint32_t v) {
+            return v / block_slots < t.state_count && v % block_slots % place_unit == 0 &&
+                   v % block_slots < scanner::fast::steps_per_state;
         };
-        EXPECT_TRUE(first_step(t.stop));
+        EXPECT_TRUE(state(t.stop) && t.stop % block_slots == 0);
         const scanner::fast::word_change &none = t.change_into(t.stop);
         EXPECT_TRUE(none.keep == ~std::uint64_t{0} && none.delta == 0 && none.advance == 0 &&
                     none.boundary == 0);
-        for (int c = 0; c < s.parts.conditions; ++c)
-            EXPECT_TRUE(first_step(t.start[static_cast<std::size_t>(c)])) << "condition " << c;
-        int wrong = 0;
-        for (std::size_t k = 0; k < t.step_count(); ++k) {
-            const std::uint32_t next = t.step[k].next;
-            const bool fine = first_step(next - next % per) && next % place == 0;
-            if (!fine && ++wrong <= 5)
-                ADD_FAILURE() << "step " << k % per << " of state " << k / per;
+        for (int c = 0; c < s.parts.conditions; ++c) {
+            const std::uint32_t start = t.start[static_cast<std::size_t>(c)];
+            EXPECT_TRUE(state(start) && start % block_slots == 0) << "condition " << c;
         }
+        int wrong = 0;
+        for (std::size_t i = 0; i < t.state_count; ++i)
+            for (int b = 0; b < scanner::fast::steps_per_state; ++b)
+                if (!state(t.blocks[i].step[b].next) && ++wrong <= 5)
+                    ADD_FAILURE() << "step " << b << " of state " << i;
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -371,8 +371,7 @@ std::size_t bytes_the_steps_take(const scanner::rule_set &set, std::string_view 
     std::uint32_t s = t.start[0];
     std::size_t n = 0;
     for (const char c : input) {
-        const std::uint32_t next =
-            t.step[scanner::fast::step_at(s, static_cast<unsigned char>(c))].next;
+        const std::uint32_t next = t.next(s, static_cast<unsigned char>(c));
         if (next == t.stop) break;
         s = next;
         ++n;

@@ -44,8 +44,7 @@ struct stream_accelerator {
             lane l{pass_start, steps.start[static_cast<std::size_t>(h.condition)],
                    0,          op,
                    pass_start, h.condition};
-            three_lanes(l, length,
-                        {steps.step, reinterpret_cast<const char *>(steps.changes), steps.stop});
+            three_lanes(l, length, {reinterpret_cast<const char *>(steps.blocks), steps.stop});
             const char *const tok = token_start(l);
             const stream_state &r = steps.state_at(l.s);
             op = l.op;
@@ -82,7 +81,7 @@ struct stream_accelerator {
 
     struct lane {
         const char *cp;
-        std::size_t s; // the state's first step
+        std::size_t s; // the state's value
         std::uint64_t word;
         char *op;
         const char *from;
@@ -95,13 +94,24 @@ struct stream_accelerator {
         std::size_t older_s = no_state;
     };
 
-    // The tables the loop reads, through plain pointers to their first
-    // elements (local copies, which the stores of output cannot alias).
+    // The table the loop reads, through a plain pointer to its first byte
+    // (a local copy, which the stores of output cannot alias).
     struct tables {
-        const stream_step *step;
-        const char *changes; // the changes by their offset in bytes
-        std::size_t stop;    // the stop state's first step
+        const char *blocks;
+        std::size_t stop; // the stop state's value
     };
+
+    // A step's value by its index (step_at), and the change of the step
+    // whose value is `v`: by their offsets in bytes, as the loop reads them.
+    [[gnu::always_inline]] static std::uint32_t next_at(tables t, std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, t.blocks + at * sizeof(stream_step), sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static const word_change &change_at(tables t, std::uint32_t v) {
+        return *reinterpret_cast<const word_change *>(t.blocks + offsetof(stream_block, change) +
+                                                      std::size_t{v} * sizeof(stream_step));
+    }
 
     // Bytes a lane takes before it looks whether it stopped.
     static constexpr std::ptrdiff_t group = 16;
@@ -115,8 +125,7 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void apply(lane &l, tables t, std::uint32_t next) {
         // Everything the step needs is read before the store of output,
         // which may alias any table.
-        const auto &c =
-            *reinterpret_cast<const word_change *>(t.changes + std::size_t{next} * change_scale);
+        const word_change &c = change_at(t, next);
         l.op += c.advance;
         l.word = (l.word & c.keep) + c.delta;
         std::memcpy(l.op, &l.word, sizeof l.word);
@@ -125,7 +134,7 @@ struct stream_accelerator {
 
     // Takes the byte at l.cp; false when the loop does not take it.
     [[gnu::always_inline]] static bool step(lane &l, tables t) {
-        const std::uint32_t next = t.step[step_at(l.s, static_cast<unsigned char>(*l.cp))].next;
+        const std::uint32_t next = next_at(t, step_at(l.s, static_cast<unsigned char>(*l.cp)));
         if (next == t.stop) return false;
         apply(l, t, next);
         ++l.cp;
@@ -138,28 +147,29 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void step_blind(lane &l, tables t, std::ptrdiff_t k) {
 #if defined(__x86_64__) && !defined(CNVRT_SANITIZED)
         // The same steps in the instructions that the compilers do not
-        // choose themselves. A state's first step is a multiple of 256, so
-        // that its step for a byte is the byte written into the low 8 bits
-        // of the value of the step that led to it (no load of the byte into
-        // a register of its own and add); each read of a step and of a
-        // change names its table, its index and the scale in place, where
-        // the compiler would first work out the address in a register, one
-        // instruction more each (and with three lanes a register it does not
-        // have). The tables are constant while the loop runs. The sanitizers
-        // see the plain form.
-        static_assert(steps_per_state == 256 && sizeof(stream_step) == 4 && change_scale == 4);
+        // choose themselves. A state's steps begin at a multiple of 256
+        // steps, so that its step for a byte is the byte written into the
+        // low 8 bits of the value of the step that led to it (no load of the
+        // byte into a register of its own and add); each read of a step and
+        // of a change names the table, the value, the scale and the change's
+        // offset behind the steps in place, where the compilers would first
+        // work out the address in a register, one instruction more each
+        // (and with three lanes a register they do not have). The table is
+        // constant while the loop runs. The sanitizers see the plain form.
+        static_assert(steps_per_state == 256 && sizeof(stream_step) == 4 &&
+                      offsetof(stream_block, change) == 1024);
         asm("movb %[byte], %b[s]\n\t"
-            "movl (%[steps],%[s],4), %k[s]\n\t"
-            "addq 16(%[changes],%[s],4), %[op]\n\t"
-            "andq (%[changes],%[s],4), %[word]\n\t"
-            "addq 8(%[changes],%[s],4), %[word]"
+            "movl (%[blocks],%[s],4), %k[s]\n\t"
+            "addq 1024+16(%[blocks],%[s],4), %[op]\n\t"
+            "andq 1024(%[blocks],%[s],4), %[word]\n\t"
+            "addq 1024+8(%[blocks],%[s],4), %[word]"
             : [s] "+r"(l.s), [op] "+r"(l.op), [word] "+r"(l.word)
-            : [byte] "m"(l.cp[k]), [steps] "r"(t.step), [changes] "r"(t.changes));
+            : [byte] "m"(l.cp[k]), [blocks] "r"(t.blocks));
         static_assert(offsetof(word_change, keep) == 0 && offsetof(word_change, delta) == 8 &&
                       offsetof(word_change, advance) == 16);
         std::memcpy(l.op, &l.word, sizeof l.word);
 #else
-        apply(l, t, t.step[step_at(l.s, static_cast<unsigned char>(l.cp[k]))].next);
+        apply(l, t, next_at(t, step_at(l.s, static_cast<unsigned char>(l.cp[k]))));
 #endif
     }
 
@@ -169,7 +179,7 @@ struct stream_accelerator {
     [[gnu::always_inline]] static void find_stop(lane &l, tables t, std::size_t s) {
         const char *p = l.cp - group;
         for (;;) {
-            const std::size_t next = t.step[step_at(s, static_cast<unsigned char>(*p))].next;
+            const std::size_t next = next_at(t, step_at(s, static_cast<unsigned char>(*p)));
             if (next == t.stop) break;
             s = next;
             ++p;
@@ -233,7 +243,7 @@ struct stream_accelerator {
                 tok = q;
             }
             for (const char *p = q; p < l.cp; ++p) {
-                s = steps.step[step_at(s, static_cast<unsigned char>(*p))].next;
+                s = steps.next(s, static_cast<unsigned char>(*p));
                 if (steps.change_into(static_cast<std::uint32_t>(s)).boundary) tok = p;
             }
             if (tok != nullptr) return tok;

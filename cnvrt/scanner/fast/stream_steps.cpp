@@ -349,23 +349,23 @@ void order_by_walk(wide_table &t) {
     t.states.swap(states);
 }
 
-// The merged steps in the loop's form: 4 bytes each, the next state as the
-// index of its first step plus the place of the step's change among the
-// changes into it. A state that more than changes_per_state different
-// changes lead into becomes several copies of itself, each taking the steps
-// into it with changes_per_state of them, the copies side by side, where the
-// walk put the state. Behind the states, the stop state.
+// The merged steps in the loop's form (stream_block): a state's steps, each
+// the next state's value, and the changes of the steps into it. A state that
+// more than changes_per_state different changes lead into becomes several
+// copies of itself, each taking the steps into it with changes_per_state of
+// them, the copies side by side where the walk put the state. Behind the
+// states, the stop state.
 void pack(const wide_table &w, stream_table &out) {
     const std::size_t n = w.states.size();
+    using change_key = std::array<std::uint64_t, 4>;
     struct change_hash {
-        std::size_t operator()(const std::array<std::uint64_t, 4> &k) const {
+        std::size_t operator()(const change_key &k) const {
             std::uint64_t h = 0x9E3779B97F4A7C15u;
             for (const std::uint64_t v : k)
                 h = (h ^ v) * 0x100000001B3u;
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
     };
-    using change_key = std::array<std::uint64_t, 4>;
     const auto key_of = [](const wide_step &st) {
         return change_key{st.keep, st.delta, st.advance, st.boundary};
     };
@@ -377,8 +377,8 @@ void pack(const wide_table &w, stream_table &out) {
     for (const wide_step &st : w.steps) {
         if (st.next < 0) continue;
         const auto to = static_cast<std::size_t>(st.next);
-        const auto [at, added] = place[to].try_emplace(key_of(st), into[to].size());
-        if (added) into[to].push_back({st.keep, st.delta, st.advance, st.boundary});
+        if (place[to].try_emplace(key_of(st), into[to].size()).second)
+            into[to].push_back({st.keep, st.delta, st.advance, st.boundary});
         different.try_emplace(key_of(st), 0);
     }
     std::vector<std::size_t> first_copy(n + 1);
@@ -388,20 +388,22 @@ void pack(const wide_table &w, stream_table &out) {
         first_copy[i + 1] = first_copy[i] + copies;
     }
     const std::size_t states = first_copy[n] + 1;
+    // The value of the k-th change into state `to`.
     const auto value = [&](std::size_t to, std::size_t k) {
         const std::size_t copy = first_copy[to] + k / changes_per_state;
-        return static_cast<std::uint32_t>(
-            copy * steps_per_state + k % changes_per_state * (steps_per_state / changes_per_state));
+        return static_cast<std::uint32_t>(copy * block_slots + k % changes_per_state * place_unit);
     };
-    out.stop = static_cast<std::uint32_t>((states - 1) * steps_per_state);
+    out.stop = static_cast<std::uint32_t>((states - 1) * block_slots);
     out.built_states.assign(states, stream_state{});
-    out.built_step.assign(states * steps_per_state, stream_step{out.stop});
-    out.built_changes.assign(states * changes_per_state, word_change{0, 0, 0, 0});
-    out.built_changes[(states - 1) * changes_per_state] = {~std::uint64_t{0}, 0, 0, 0}; // none
+    stream_block empty{};
+    for (stream_step &st : empty.step)
+        st.next = out.stop;
+    out.built_blocks.assign(states, empty);
+    out.built_blocks.back().change[0] = {~std::uint64_t{0}, 0, 0, 0}; // the stop state's: none
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t k = 0; k < into[i].size(); ++k) {
-            const std::uint32_t v = value(i, k);
-            out.built_changes[v * change_scale / sizeof(word_change)] = into[i][k];
+            const std::size_t copy = first_copy[i] + k / changes_per_state;
+            out.built_blocks[copy].change[k % changes_per_state] = into[i][k];
         }
         for (std::size_t copy = first_copy[i]; copy < first_copy[i + 1]; ++copy) {
             out.built_states[copy] = w.states[i];
@@ -409,19 +411,18 @@ void pack(const wide_table &w, stream_table &out) {
                 const wide_step &st = w.steps[i * steps_per_state + b];
                 if (st.next < 0) continue;
                 const auto to = static_cast<std::size_t>(st.next);
-                out.built_step[copy * steps_per_state + b] = {value(to, place[to].at(key_of(st)))};
+                out.built_blocks[copy].step[b] = {value(to, place[to].at(key_of(st)))};
             }
         }
     }
     for (int c = 0; c < max_conditions; ++c) {
         const std::int32_t s = w.start[static_cast<std::size_t>(c)];
         out.start[static_cast<std::size_t>(c)] =
-            s < 0 ? out.stop
-                  : static_cast<std::uint32_t>(first_copy[static_cast<std::size_t>(s)] *
-                                               steps_per_state);
+            s < 0
+                ? out.stop
+                : static_cast<std::uint32_t>(first_copy[static_cast<std::size_t>(s)] * block_slots);
     }
-    out.step = out.built_step.data();
-    out.changes = out.built_changes.data();
+    out.blocks = out.built_blocks.data();
     out.change_count = different.size() + 1;
     out.states = out.built_states.data();
     out.state_count = out.built_states.size();
@@ -506,7 +507,7 @@ void build_stream(const rule_set &rules, const automaton &d, const layouts &prog
         int after = -1;
         bool same = true;
         for (std::size_t i = 0; i < out.state_count && same; ++i) {
-            const std::uint32_t next = out.step[i * steps_per_state + b].next;
+            const std::uint32_t next = out.blocks[i].step[b].next;
             if (next == out.stop) continue; // the pass ends before the byte
             const stream_state &to = out.state_at(next);
             same = to.ends_at_once && (after < 0 || after == to.next_condition);
@@ -521,20 +522,19 @@ void describe(const stream_table &t, std::ostream &os) {
     // The copies that pack laid out for the changes into a state follow it,
     // with its steps: one line for all of them, numbered as one state.
     const auto copy_of_previous = [&](std::size_t i) {
-        if (i == 0 || i * steps_per_state == t.stop) return false;
+        if (i == 0 || i * block_slots == t.stop) return false;
         const stream_state &a = t.states[i - 1], &b = t.states[i];
+        const stream_step *x = t.blocks[i - 1].step, *y = t.blocks[i].step;
         return a.rule == b.rule && a.condition == b.condition && a.run == b.run &&
                a.stored_before == b.stored_before && a.length == b.length &&
                a.next_condition == b.next_condition && a.ends_at_once == b.ends_at_once &&
-               std::equal(t.step + (i - 1) * steps_per_state, t.step + i * steps_per_state,
-                          t.step + i * steps_per_state,
-                          [](stream_step x, stream_step y) { return x.next == y.next; });
+               std::equal(x, x + steps_per_state, y,
+                          [](stream_step p, stream_step q) { return p.next == q.next; });
     };
     std::size_t number = 0;
     for (std::size_t i = 0; i < t.state_count; ++number) {
         const stream_state &s = t.states[i];
-        const std::size_t first = i * steps_per_state;
-        if (first == t.stop) {
+        if (i * block_slots == t.stop) {
             os << "stream state " << number << ": the stop state\n";
             ++i;
             continue;
@@ -544,9 +544,9 @@ void describe(const stream_table &t, std::ostream &os) {
             ++copies;
         int taken = 0, boundaries = 0;
         for (std::size_t b = 0; b < steps_per_state; ++b) {
-            const bool takes = t.step[first + b].next != t.stop;
-            taken += takes;
-            boundaries += takes && t.change_of(first + b).boundary;
+            const std::uint32_t next = t.blocks[i].step[b].next;
+            taken += next != t.stop;
+            boundaries += next != t.stop && t.change_into(next).boundary;
         }
         os << "stream state " << number << ": condition " << s.condition;
         if (s.rule) os << ", rule " << s.rule;

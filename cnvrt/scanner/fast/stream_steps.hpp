@@ -35,22 +35,21 @@
 
 namespace cnvrt::scanner::fast {
 
-// The steps as one array by step (the state's first step + the byte): the
-// next state, as the index of its first step (its number times
-// steps_per_state) plus the place of the step's change among the state's;
-// 4 bytes a step, so that a state's 256 steps take 1 KiB and the states that
-// text keeps coming back to stay in the L1 cache. The loop writes the next
-// byte into the low bits of the next state to find the step after, and reads
-// the change of the word at the next state's own value, scaled: the next
-// state is all that each byte waits for, and a step is one read of it and
-// three of its change, with nothing to work out in between.
+// The steps in one block a state: its 256 steps, the next state by the byte
+// read, then the changes of the word of the steps into it. A step is the
+// next state's value: its block's number times block_slots plus the place
+// of the step's change among that block's changes, 4 bytes, so that a
+// state's steps take 1 KiB and the states that text keeps coming back to
+// stay in the L1 cache. The loop writes the next byte into the low bits of
+// the value to find the step after, and reads the change at the value
+// itself, times 4, behind the steps: the value is all that each byte waits
+// for, and a step is one read of it and three of its change, with nothing
+// worked out in between; a state's steps and changes lie side by side, in
+// the pages and the cache lines that text touches.
 //
-// So a state holds the changes of the steps into it, changes_per_state of
-// them (32 bytes each: 1 KiB a state, at the same index as its steps, times
-// 4 bytes where a step is 1); a state that more changes lead into is laid
-// out as several copies with the same steps, each holding some of them.
-// The place of a change is a multiple of steps_per_state / changes_per_state,
-// so that the value, times 4, is its offset in bytes.
+// A block holds changes_per_state changes; a state that more changes lead
+// into is laid out as several copies of itself, side by side, with the same
+// steps, each holding some of them.
 //
 // A step the loop does not take leads to the stop state, the last one,
 // whose steps lead to itself and whose one change changes nothing: the loop
@@ -67,16 +66,26 @@ struct word_change {
 static_assert(sizeof(word_change) == 32);
 
 struct stream_step {
-    std::uint32_t next; // the next state's first step + its change's place; stop: the loop stops
+    std::uint32_t next; // the next state's value; stop: the loop stops
 };
 static_assert(sizeof(stream_step) == 4);
 
 inline constexpr int steps_per_state = 256;
 inline constexpr int changes_per_state = 32;
-// A step's value, times this, is the offset in bytes of its change.
-inline constexpr int change_scale =
-    static_cast<int>(sizeof(word_change)) * changes_per_state / steps_per_state;
-static_assert(change_scale == 4);
+
+struct stream_block {
+    stream_step step[steps_per_state];
+    word_change change[changes_per_state];
+};
+
+// A value counts in steps: block n begins at n * block_slots, its changes at
+// a place (a multiple of place_unit below steps_per_state) that, times the
+// size of a step, is the change's offset behind the steps.
+inline constexpr std::size_t block_slots = sizeof(stream_block) / sizeof(stream_step);
+inline constexpr std::uint32_t place_unit = sizeof(word_change) / sizeof(stream_step);
+static_assert(sizeof(stream_block) == 2048 && block_slots == 512 && place_unit == 8 &&
+              place_unit * changes_per_state == steps_per_state &&
+              offsetof(stream_block, change) == steps_per_state * sizeof(stream_step));
 
 // The step for byte `b` after the step whose value is `s`.
 inline std::size_t step_at(std::size_t s, unsigned char b) {
@@ -99,22 +108,20 @@ struct stream_state {
 // The stream states as the loop reads them: where build_stream put them,
 // or compiled into the program (compiled.hpp).
 struct stream_table {
-    const stream_step *step = nullptr;    // by step
-    const word_change *changes = nullptr; // changes_per_state by state
-    std::size_t change_count = 0;         // the different ones among them
+    const stream_block *blocks = nullptr; // by state number
+    std::size_t change_count = 0;         // the different changes among them
     const stream_state *states = nullptr; // by state number; the last is the stop state
     std::size_t state_count = 0;
-    std::uint32_t stop = 0; // the stop state's first step
-    // The first step of each condition's start state; stop where the rule
-    // set leaves the condition out.
+    std::uint32_t stop = 0; // the stop state's value
+    // The value of each condition's start state; stop where the rule set
+    // leaves the condition out.
     std::array<std::uint32_t, max_conditions> start{};
     // By byte: 1 + the condition that every token after it starts in, when
     // from every state the byte ends its token with it, 0 otherwise.
     const std::uint8_t *sync = nullptr;
 
     // What build_stream makes.
-    std::vector<stream_step> built_step;
-    std::vector<word_change> built_changes;
+    std::vector<stream_block> built_blocks;
     std::vector<stream_state> built_states;
     std::array<std::uint8_t, 256> built_sync{};
 
@@ -122,14 +129,16 @@ struct stream_table {
     stream_table(const stream_table &) = delete; // the pointers are into the vectors
     stream_table &operator=(const stream_table &) = delete;
 
-    std::size_t step_count() const { return state_count * steps_per_state; }
-    // The change of the step whose value is `next`.
-    const word_change &change_into(std::uint32_t next) const {
-        return changes[next * change_scale / sizeof(word_change)];
+    // The value of the step for byte `b` after the step whose value is `s`.
+    std::uint32_t next(std::size_t s, unsigned char b) const {
+        return blocks[s / block_slots].step[b].next;
     }
-    const word_change &change_of(std::size_t at) const { return change_into(step[at].next); }
-    // The state whose first step is `s`.
-    const stream_state &state_at(std::size_t s) const { return states[s / steps_per_state]; }
+    // The change of the step whose value is `v`.
+    const word_change &change_into(std::uint32_t v) const {
+        return blocks[v / block_slots].change[v % block_slots / place_unit];
+    }
+    // The state of value `s`.
+    const stream_state &state_at(std::size_t s) const { return states[s / block_slots]; }
 };
 
 void build_stream(const rule_set &rules, const automaton &a, const layouts &l, stream_table &out);
