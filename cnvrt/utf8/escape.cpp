@@ -33,6 +33,24 @@ constexpr std::uint32_t unescaped_four(std::uint64_t w) {
 }
 static_assert(unescaped_four(0x9FFF80FC9DFE83FDu) == 0xFF80DDA3u);
 
+// Where the bytes from `in` stop being ASCII (at `end` at most): 32 at a
+// time, then one by one.
+const unsigned char *ascii_end(const unsigned char *in, const unsigned char *end) {
+    while (end - in >= 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, in, sizeof w);
+        if (((w[0] | w[1] | w[2] | w[3]) & high_bits) != 0) break;
+        in += 32;
+    }
+    while (in < end && *in < 0x80)
+        ++in;
+    return in;
+}
+
+// A stretch without an escape at least this long goes out as it is, not
+// through the decoding copy.
+constexpr std::ptrdiff_t direct_min = 4096;
+
 } // namespace
 
 void deliver_unescaped(output::stream &s, const char *bytes, std::size_t n) {
@@ -42,6 +60,16 @@ void deliver_unescaped(output::stream &s, const char *bytes, std::size_t n) {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes);
     const unsigned char *const end = in + n;
     while (in < end) {
+        // Text the rules wrote all in Roman letters has no escape at all.
+        if (pending_marker < 0) {
+            const unsigned char *const ascii = ascii_end(in, end);
+            if (ascii == end || ascii - in >= direct_min) {
+                output::to_file(s, reinterpret_cast<const char *>(in),
+                                static_cast<std::size_t>(ascii - in));
+                in = ascii;
+                continue;
+            }
+        }
         const unsigned char *const stretch_end =
             in + std::min<std::size_t>(static_cast<std::size_t>(end - in), sizeof decoded);
         char *d = decoded;

@@ -87,13 +87,18 @@ TEST(escape, decodes_at_every_block_size) {
 }
 
 // Long random text of ASCII and copied bytes, longer than the decoder's
-// own block, in blocks as the output stream hands them on.
+// own block, in blocks as the output stream hands them on; with runs of
+// ASCII long enough to go out as they are, and none copied at all.
 TEST(escape, long_random_text) {
     std::mt19937 rng(11);
-    for (const int copied_share : {1, 50, 99}) {
+    const struct {
+        int copied_share;
+        unsigned longest_run;
+    } kinds[] = {{1, 20}, {50, 20}, {99, 20}, {30, 9000}, {0, 20}};
+    for (const auto [copied_share, longest_run] : kinds) {
         std::string bytes;
         while (bytes.size() < 300000) {
-            const auto run = 1 + rng() % 20;
+            const auto run = 1 + rng() % longest_run;
             const bool copy = static_cast<int>(rng() % 100) < copied_share;
             for (unsigned k = 0; k < run; ++k)
                 bytes += static_cast<char>(copy ? 0x80 + rng() % 128 : 0x20 + rng() % 95);
