@@ -139,6 +139,15 @@ void carry() {
             k += a;
             continue;
         }
+        // A run of one byte (text of such runs between single ASCII bytes
+        // costs its bytes): the copied run at once.
+        if (k + 1 == n || ascii(p[k + 1])) {
+            c[0] = static_cast<char>(copied_run);
+            c[1] = static_cast<char>(0x80 | 1);
+            c[2] = p[k++];
+            c += 3;
+            continue;
+        }
         // A run: one copied run, or none in front of a long run.
         const std::size_t start = k;
         char *const head = c;
@@ -250,6 +259,11 @@ void rewrite(const char *p, std::size_t n) {
             if (static_cast<unsigned char>(p[k]) == copied_run && k + 1 < n) {
                 // A run whose length is in the block: as far as the block goes.
                 const std::size_t length = static_cast<unsigned char>(p[k + 1]) & 0x7F;
+                if (length == 1 && k + 2 < n) { // a run of one byte, whole in the block
+                    c = escaped(c, p + k + 2, 1);
+                    k += 3;
+                    continue;
+                }
                 const std::size_t m = std::min(length, n - k - 2);
                 c = escaped(c, p + k + 2, m);
                 k += 2 + m;
