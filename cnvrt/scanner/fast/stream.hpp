@@ -17,9 +17,11 @@
 namespace cnvrt::scanner::fast {
 
 // A pass of at least 3 * min_split bytes is cut in three (of 2 * min_split,
-// in two), at bytes found at most max_cut_search bytes after a third and two
-// thirds of it (after its middle).
-inline constexpr std::ptrdiff_t min_split = 256;
+// in two), at bytes found after a third and two thirds of it (after its
+// middle): at most cut_reach times as many bytes after them as the first
+// lane has taken alone, and at most max_cut_search.
+inline constexpr std::ptrdiff_t min_split = 16;
+inline constexpr std::ptrdiff_t cut_reach = 4;
 inline constexpr std::ptrdiff_t max_cut_search = 1024;
 
 struct stream_accelerator {
@@ -253,10 +255,11 @@ struct stream_accelerator {
     }
 
     // The offset just behind the first byte at offset `p` or later (looking
-    // at most max_cut_search bytes, and before `limit - 1`) after which every
-    // token starts afresh in one condition; -1 when there is none.
-    std::ptrdiff_t cut_near(const char *begin, std::ptrdiff_t p, std::ptrdiff_t limit) const {
-        const std::ptrdiff_t last = std::min(limit - 1, p + max_cut_search);
+    // at most `reach` bytes, and before `limit - 1`) after which every token
+    // starts afresh in one condition; -1 when there is none.
+    std::ptrdiff_t cut_near(const char *begin, std::ptrdiff_t p, std::ptrdiff_t limit,
+                            std::ptrdiff_t reach) const {
+        const std::ptrdiff_t last = std::min(limit - 1, p + reach);
         while (p < last && steps.sync[static_cast<unsigned char>(begin[p])] == 0)
             ++p;
         return p < last ? p + 1 : -1;
@@ -287,9 +290,11 @@ struct stream_accelerator {
     // token starts in the same condition, and the thirds go through the loop
     // side by side, each one's output some way behind the one before, moved
     // up to it when that one is done (in two halves where there is only one
-    // cut). The cuts are looked for only once the pass has gone min_split
-    // bytes on one lane, so that the search costs no more than the bytes
-    // already taken, however soon passes end. Inlined into take() whatever
+    // cut). The cuts are looked for once the pass has gone min_split bytes
+    // on one lane (a pass is a few KiB, and what one lane takes alone costs
+    // three times as long), no further than cut_reach times the bytes it
+    // took, so that the search costs no more than a few times those bytes,
+    // however soon passes end. Inlined into take() whatever
     // the number of scanners of the program, so that the lanes stay in
     // registers: out of line, every store of output (through a char pointer,
     // which may alias them) reloads them.
@@ -303,9 +308,10 @@ struct stream_accelerator {
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
         const std::ptrdiff_t third = (length - done) / 3;
-        const std::ptrdiff_t cut1 = cut_near(begin, done + third, length);
+        const std::ptrdiff_t reach = std::min(max_cut_search, cut_reach * done);
+        const std::ptrdiff_t cut1 = cut_near(begin, done + third, length, reach);
         const std::ptrdiff_t cut2 =
-            cut1 < 0 ? -1 : cut_near(begin, std::max(cut1, done + 2 * third), length);
+            cut1 < 0 ? -1 : cut_near(begin, std::max(cut1, done + 2 * third), length, reach);
         if (cut2 < 0) {
             two_lanes(l, length - done, t);
             return;
@@ -359,7 +365,8 @@ struct stream_accelerator {
         step_through(l, begin, min_split, t);
         const std::ptrdiff_t done = l.cp - begin;
         if (done < min_split) return; // the pass ended early
-        const std::ptrdiff_t cut = cut_near(begin, done + (length - done) / 2, length);
+        const std::ptrdiff_t cut = cut_near(begin, done + (length - done) / 2, length,
+                                            std::min(max_cut_search, cut_reach * done));
         if (cut < 0) {
             step_through(l, begin, length, t);
             return;
