@@ -207,7 +207,7 @@ void write_set(const tables::named_rule_set &set, const fs::path &dir) {
                 nw.item('{' + num(st.next) + '}');
             os << "\n    }, {";
             for (const scanner::fast::word_change &c : k.change)
-                if (c.keep == 0 && c.delta == 0 && c.advance == 0 && c.boundary == 0)
+                if (c == scanner::fast::word_change{})
                     os << "\n        {},";
                 else
                     os << "\n        {" << hex(c.keep) << ", " << hex(c.delta) << ", " << c.advance

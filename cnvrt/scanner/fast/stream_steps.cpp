@@ -4,6 +4,7 @@
 #include <bit>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace cnvrt::scanner::fast {
 namespace {
@@ -357,29 +358,28 @@ void order_by_walk(wide_table &t) {
 // states, the stop state.
 void pack(const wide_table &w, stream_table &out) {
     const std::size_t n = w.states.size();
-    using change_key = std::array<std::uint64_t, 4>;
     struct change_hash {
-        std::size_t operator()(const change_key &k) const {
+        std::size_t operator()(const word_change &c) const {
             std::uint64_t h = 0x9E3779B97F4A7C15u;
-            for (const std::uint64_t v : k)
+            for (const std::uint64_t v : {c.keep, c.delta, c.advance, c.boundary})
                 h = (h ^ v) * 0x100000001B3u;
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
     };
-    const auto key_of = [](const wide_step &st) {
-        return change_key{st.keep, st.delta, st.advance, st.boundary};
+    const auto change_of = [](const wide_step &st) {
+        return word_change{st.keep, st.delta, st.advance, st.boundary};
     };
     // The different changes into each state, in the order of the steps
     // (hashed: a rule set of many states has steps by the hundred thousand).
-    std::vector<std::unordered_map<change_key, std::size_t, change_hash>> place(n);
+    std::vector<std::unordered_map<word_change, std::size_t, change_hash>> place(n);
     std::vector<std::vector<word_change>> into(n);
-    std::unordered_map<change_key, char, change_hash> different;
+    std::unordered_set<word_change, change_hash> different;
     for (const wide_step &st : w.steps) {
         if (st.next < 0) continue;
         const auto to = static_cast<std::size_t>(st.next);
-        if (place[to].try_emplace(key_of(st), into[to].size()).second)
-            into[to].push_back({st.keep, st.delta, st.advance, st.boundary});
-        different.try_emplace(key_of(st), 0);
+        const word_change c = change_of(st);
+        if (place[to].try_emplace(c, into[to].size()).second) into[to].push_back(c);
+        different.insert(c);
     }
     std::vector<std::size_t> first_copy(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -405,15 +405,18 @@ void pack(const wide_table &w, stream_table &out) {
             const std::size_t copy = first_copy[i] + k / changes_per_state;
             out.built_blocks[copy].change[k % changes_per_state] = into[i][k];
         }
-        for (std::size_t copy = first_copy[i]; copy < first_copy[i + 1]; ++copy) {
-            out.built_states[copy] = w.states[i];
-            for (std::size_t b = 0; b < steps_per_state; ++b) {
-                const wide_step &st = w.steps[i * steps_per_state + b];
-                if (st.next < 0) continue;
-                const auto to = static_cast<std::size_t>(st.next);
-                out.built_blocks[copy].step[b] = {value(to, place[to].at(key_of(st)))};
-            }
+        stream_block &first = out.built_blocks[first_copy[i]];
+        for (std::size_t b = 0; b < steps_per_state; ++b) {
+            const wide_step &st = w.steps[i * steps_per_state + b];
+            if (st.next < 0) continue;
+            const auto to = static_cast<std::size_t>(st.next);
+            first.step[b] = {value(to, place[to].at(change_of(st)))};
         }
+        std::fill(out.built_states.begin() + static_cast<std::ptrdiff_t>(first_copy[i]),
+                  out.built_states.begin() + static_cast<std::ptrdiff_t>(first_copy[i + 1]),
+                  w.states[i]);
+        for (std::size_t copy = first_copy[i] + 1; copy < first_copy[i + 1]; ++copy)
+            std::copy(std::begin(first.step), std::end(first.step), out.built_blocks[copy].step);
     }
     for (int c = 0; c < max_conditions; ++c) {
         const std::int32_t s = w.start[static_cast<std::size_t>(c)];
@@ -523,13 +526,9 @@ void describe(const stream_table &t, std::ostream &os) {
     // with its steps: one line for all of them, numbered as one state.
     const auto copy_of_previous = [&](std::size_t i) {
         if (i == 0 || i * block_slots == t.stop) return false;
-        const stream_state &a = t.states[i - 1], &b = t.states[i];
-        const stream_step *x = t.blocks[i - 1].step, *y = t.blocks[i].step;
-        return a.rule == b.rule && a.condition == b.condition && a.run == b.run &&
-               a.stored_before == b.stored_before && a.length == b.length &&
-               a.next_condition == b.next_condition && a.ends_at_once == b.ends_at_once &&
-               std::equal(x, x + steps_per_state, y,
-                          [](stream_step p, stream_step q) { return p.next == q.next; });
+        const stream_step *x = t.blocks[i - 1].step;
+        return t.states[i - 1] == t.states[i] &&
+               std::equal(x, x + steps_per_state, t.blocks[i].step);
     };
     std::size_t number = 0;
     for (std::size_t i = 0; i < t.state_count; ++number) {

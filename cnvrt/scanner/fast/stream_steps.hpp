@@ -62,11 +62,13 @@ struct word_change {
     std::uint64_t delta;
     std::uint64_t advance;
     std::uint64_t boundary; // 1: the byte starts a new token
+    bool operator==(const word_change &) const = default;
 };
 static_assert(sizeof(word_change) == 32);
 
 struct stream_step {
     std::uint32_t next; // the next state's value; stop: the loop stops
+    bool operator==(const stream_step &) const = default;
 };
 static_assert(sizeof(stream_step) == 4);
 
@@ -103,6 +105,7 @@ struct stream_state {
     std::uint8_t length = 0;         // bytes in the word
     std::uint8_t next_condition = 0; // current once the token has ended
     bool ends_at_once = false;       // no byte continues the token, which the loop ends
+    bool operator==(const stream_state &) const = default;
 };
 
 // The stream states as the loop reads them: where build_stream put them,
