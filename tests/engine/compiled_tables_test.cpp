@@ -97,9 +97,7 @@ void expect_same_stream(const scanner::fast::stream_table &want,
         for (int k = 0; k < scanner::fast::changes_per_state; ++k) {
             const scanner::fast::word_change &w = want.blocks[i].change[k];
             const scanner::fast::word_change &g = got.blocks[i].change[k];
-            EXPECT_TRUE(w.keep == g.keep && w.delta == g.delta && w.advance == g.advance &&
-                        w.boundary == g.boundary)
-                << "word change " << k << " of state " << i;
+            EXPECT_TRUE(w == g) << "word change " << k << " of state " << i;
         }
     EXPECT_EQ(want.stop, got.stop);
     EXPECT_EQ(want.start, got.start);
@@ -146,9 +144,8 @@ TEST(compiled_tables, steps_lead_to_states_and_changes_of_the_table) {
                    v % block_slots < scanner::fast::steps_per_state;
         };
         EXPECT_TRUE(state(t.stop) && t.stop % block_slots == 0);
-        const scanner::fast::word_change &none = t.change_into(t.stop);
-        EXPECT_TRUE(none.keep == ~std::uint64_t{0} && none.delta == 0 && none.advance == 0 &&
-                    none.boundary == 0);
+        EXPECT_TRUE(
+            (t.change_into(t.stop) == scanner::fast::word_change{~std::uint64_t{0}, 0, 0, 0}));
         for (int c = 0; c < s.parts.conditions; ++c) {
             const std::uint32_t start = t.start[static_cast<std::size_t>(c)];
             EXPECT_TRUE(state(start) && start % block_slots == 0) << "condition " << c;

@@ -388,10 +388,14 @@ void pack(const wide_table &w, stream_table &out) {
         first_copy[i + 1] = first_copy[i] + copies;
     }
     const std::size_t states = first_copy[n] + 1;
-    // The value of the k-th change into state `to`.
+    // The copy of state `to` that holds the k-th change into it, and the
+    // value of that change.
+    const auto copy_for = [&](std::size_t to, std::size_t k) {
+        return first_copy[to] + k / changes_per_state;
+    };
     const auto value = [&](std::size_t to, std::size_t k) {
-        const std::size_t copy = first_copy[to] + k / changes_per_state;
-        return static_cast<std::uint32_t>(copy * block_slots + k % changes_per_state * place_unit);
+        return static_cast<std::uint32_t>(copy_for(to, k) * block_slots +
+                                          k % changes_per_state * place_unit);
     };
     out.stop = static_cast<std::uint32_t>((states - 1) * block_slots);
     out.built_states.assign(states, stream_state{});
@@ -401,10 +405,8 @@ void pack(const wide_table &w, stream_table &out) {
     out.built_blocks.assign(states, empty);
     out.built_blocks.back().change[0] = {~std::uint64_t{0}, 0, 0, 0}; // the stop state's: none
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t k = 0; k < into[i].size(); ++k) {
-            const std::size_t copy = first_copy[i] + k / changes_per_state;
-            out.built_blocks[copy].change[k % changes_per_state] = into[i][k];
-        }
+        for (std::size_t k = 0; k < into[i].size(); ++k)
+            out.built_blocks[copy_for(i, k)].change[k % changes_per_state] = into[i][k];
         stream_block &first = out.built_blocks[first_copy[i]];
         for (std::size_t b = 0; b < steps_per_state; ++b) {
             const wide_step &st = w.steps[i * steps_per_state + b];
